@@ -1,0 +1,49 @@
+#pragma once
+// The file system as the program sees it: DOS-style names (a drive letter,
+// "\" or "/" between directories, at most 79 characters) resolved against
+// this host. Each path component matches an existing entry case-insensitively
+// (an exact match wins); a new file is created under the name as given; "X:"
+// maps to the directory given with --drive X=DIR, an unmapped letter to the
+// current directory. Every operation reports success or failure; none throws
+// except the streams' reads and writes, which raise FatalIoError.
+
+#include "platform/streams.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentrav {
+
+class HostFiles {
+public:
+    virtual ~HostFiles() = default;
+
+    // The host path a DOS name stands for.
+    virtual std::string resolve(std::string_view name) = 0;
+    // nullptr when the file does not exist or cannot be read.
+    virtual std::unique_ptr<InputStream> openRead(std::string_view name) = 0;
+    // Creates or replaces the file; nullptr when it cannot be created.
+    virtual std::unique_ptr<OutputStream> create(std::string_view name) = 0;
+    virtual bool remove(std::string_view name) = 0;
+    // Replaces an existing file named to.
+    virtual bool rename(std::string_view from, std::string_view to) = 0;
+    // The names (last component only, as found on the host) of the ordinary
+    // files matching pattern: "*" and "?" match case-insensitively over the
+    // whole last component; the results come in name order.
+    virtual std::vector<std::string> findFiles(std::string_view pattern) = 0;
+    // Creates a private work directory ".zentrav-XXXXXX" in the directory
+    // that name's directory part stands for; returns its host path with a
+    // trailing "/", or an empty text when it cannot be created.
+    virtual std::string makeWorkDirectory(std::string_view nearName) = 0;
+    // Removes a work directory made above, with every file in it.
+    virtual void removeWorkDirectory(const std::string& hostPath) = 0;
+};
+
+// The real file system of this host; drives maps letters (upper case) to
+// host directories.
+std::unique_ptr<HostFiles> makeHostFiles(std::map<char, std::string> drives = {});
+
+} // namespace zentrav

@@ -1,0 +1,68 @@
+#pragma once
+// The source of a translation, read one character at a time from a large
+// buffer. A line ends at CR LF, at a lone LF or at a lone CR, so files
+// written on this host read the same as DOS files; a Ctrl-Z byte ends the
+// text as it does on DOS. The readers above never pass a line end: they test
+// eoln() and the caller moves on with skipLine().
+
+#include "platform/streams.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zentrav {
+
+class SourceText {
+public:
+    static constexpr std::size_t DEFAULT_CHUNK = 1 << 16;
+
+    // Takes over the stream; chunkSize lets tests read in tiny pieces.
+    void open(std::unique_ptr<InputStream> stream, std::string name,
+              std::size_t chunkSize = DEFAULT_CHUNK);
+    // A source held in memory (tests, FTEXT contents).
+    void openText(std::string text, std::string name, std::size_t chunkSize = DEFAULT_CHUNK);
+    void close();
+    bool isOpen() const { return stream_ != nullptr; }
+    const std::string& name() const { return name_; }
+    // Back to the first character, for the next pass over the source.
+    void rewind();
+
+    // True when the next character is a line end or there is nothing left.
+    bool eoln() {
+        if (position_ == limit_ && !fill()) {
+            return true;
+        }
+        const char next = buffer_[position_];
+        return next == '\r' || next == '\n';
+    }
+    // True when nothing is left to read.
+    bool eof() { return position_ == limit_ && !fill(); }
+    // The next character of the line, consumed. At a line end (or the end
+    // of the text) returns '\r' and consumes nothing.
+    char read() {
+        if (eoln()) {
+            return '\r';
+        }
+        return buffer_[position_++];
+    }
+    // The next character without consuming it ('\r' at a line end).
+    char peek() { return eoln() ? '\r' : buffer_[position_]; }
+    // Discards the rest of the current line and its line end.
+    void skipLine();
+    // Number of line ends passed so far (0 on the first line).
+    long lineNumber() const { return lineNumber_; }
+
+private:
+    bool fill();
+
+    std::unique_ptr<InputStream> stream_;
+    std::string name_;
+    std::vector<char> buffer_;
+    std::size_t position_ = 0; // next unread byte of buffer_
+    std::size_t limit_ = 0;    // end of the valid bytes of buffer_
+    bool ended_ = false;       // the stream is exhausted or a Ctrl-Z was met
+    long lineNumber_ = 0;
+};
+
+} // namespace zentrav

@@ -1,0 +1,58 @@
+#pragma once
+// The console: five fixed windows on the 80 x 25 screen, the positioned
+// write every screen is composed of, single keys without echo, and one line
+// of edited input. Positions are column and row inside the selected window,
+// counted from 1.
+//
+//   1: columns 1-80, rows 1-24   whole screen
+//   2: columns 1-80, rows 1-13   translator title, formats, file names
+//   3: columns 1-40, rows 14-24  dialogs, prompts, counts, listings
+//   4: columns 41-80, rows 14-24 the ERROR/WARNING window
+//   5: columns 1-40, row 24      the title notice
+
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zentrav {
+
+struct Console {
+    Terminal& terminal;
+    Screen screen;
+    int window = 1;                       // the selected window
+    std::uint8_t colour = LIGHT_GREY;     // colour of plain writes
+    int cursorColumn = 1;                 // inside the selected window
+    int cursorRow = 1;
+};
+
+// Any number other than 1..5 selects window 1.
+void selectWindow(Console& console, int number);
+// Writes at most the first 79 characters of text at column, row of the
+// selected window in colour, clears the rest of the row and leaves the
+// cursor after the text with colourAfter as the colour of plain writes.
+void writeAt(Console& console,
+             std::string_view text,
+             std::uint8_t colour,
+             int column,
+             int row,
+             std::uint8_t colourAfter);
+// Plain write at the cursor; past the window's right edge it continues on
+// the next row.
+void writeText(Console& console, std::string_view text);
+void setColour(Console& console, std::uint8_t colour);
+// A line end: column 1 of the next row; on the last row the window scrolls up.
+void endLine(Console& console);
+void clearWindow(Console& console);
+void clearToEndOfLine(Console& console);
+// Shows the screen on the terminal now.
+void refreshScreen(Console& console);
+// Shows the screen, waits for a key and returns it with a-z upper-cased.
+int readKeyUpper(Console& console);
+// One line of edited input at the cursor, echoed, up to maxLength characters
+// (Backspace edits, Enter ends, Esc clears the line).
+std::string readLine(Console& console, std::size_t maxLength);
+
+} // namespace zentrav

@@ -1,0 +1,52 @@
+#pragma once
+// The shell variables: the current request, the names of the current job,
+// the counters the main loop and the translators exchange, and the two open
+// files of a job. One ShellState lives for the whole run, owned by the main
+// loop; the translators receive it by reference.
+
+#include "platform/host_files.h"
+#include "platform/source_text.h"
+#include "platform/text_writer.h"
+#include "shell/console.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zentrav {
+
+struct ShellState {
+    Console& console;  // the screen and the keyboard
+    HostFiles& files;  // the host file system
+
+    char menuChoice = '?';   // 'A'..'D' request, 'E' exit, 'F' back to the menu, '?' none yet
+    std::int32_t jobCounter = -1; // -1 before the about screen; files started in this batch
+    bool batchMode = false;  // a wildcard source with files still to come
+    std::string sourceName;  // at most 79 characters each
+    std::string sourcePath;
+    std::string targetName;
+    std::string targetPath;
+    std::string defaultPrefix; // "" or a drive letter and ":"
+    std::int32_t entityCount = -1; // entities translated; below 0: not completed
+    std::int32_t problemCount = 0; // messages shown in this job; negative mutes the window
+    int messageRow = 1;            // row 1..11 of the error window for the next message
+
+    SourceText sourceText; // the job's source, open for reading
+    TextWriter targetText; // the job's target, created and open for writing
+
+    // When set, every message shown is also passed here as its number and
+    // composed text (the scriptable command line prints them).
+    std::function<void(int number, const std::string& text)> messageEcho;
+
+    static constexpr char ESCAPE_KEY = 27;
+};
+
+// The two translators as the main loop calls them. Each receives the shell
+// state with both files of the job open and entityCount at -1 (see the main
+// loop for the rest of the contract).
+struct Translators {
+    std::function<void(ShellState& shell)> translateTarnToDxf;
+    std::function<void(ShellState& shell)> translateDxfToTarn;
+};
+
+} // namespace zentrav
