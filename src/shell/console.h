@@ -19,12 +19,14 @@
 
 namespace zentrav {
 
+struct ShellState;
+
 struct Console {
     Terminal& terminal;
     Screen screen;
-    int window = 1;                       // the selected window
-    std::uint8_t colour = LIGHT_GREY;     // colour of plain writes
-    int cursorColumn = 1;                 // inside the selected window
+    int window = 1;                   // the selected window
+    std::uint8_t colour = LIGHT_GREY; // colour of plain writes
+    int cursorColumn = 1;             // inside the selected window
     int cursorRow = 1;
 };
 
@@ -52,7 +54,17 @@ void refreshScreen(Console& console);
 // Shows the screen, waits for a key and returns it with a-z upper-cased.
 int readKeyUpper(Console& console);
 // One line of edited input at the cursor, echoed, up to maxLength characters
-// (Backspace edits, Enter ends, Esc clears the line).
+// (Backspace edits, Esc clears the line, function and cursor keys are
+// ignored, further characters beyond maxLength too). Enter ends the line and
+// moves the cursor to the next row.
 std::string readLine(Console& console, std::size_t maxLength);
+
+// Mode 'D': asks in window 3 for a drive and/or path and lists the files
+// there matching pattern (such as "*.TRN"), in pages, waiting for a key after
+// each. Mode 'E': deletes every file matching pattern, under defaultPrefix
+// unless the pattern starts with a drive or a directory separator (the
+// translation's work directory is given by its full path); a file that
+// cannot be deleted stays, and nothing is shown. Other modes do nothing.
+void listOrDeleteFiles(ShellState& shell, char mode, std::string_view pattern);
 
 } // namespace zentrav

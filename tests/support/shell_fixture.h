@@ -13,8 +13,17 @@ namespace zentrav {
 struct ShellFixture {
     ScriptedTerminal terminal;
     MemoryFiles files;
-    Console console{terminal};
-    ShellState shell{console, files};
+    Console console{.terminal = terminal, .screen = {}};
+    ShellState shell{.console = console,
+                     .files = files,
+                     .sourceName = {},
+                     .sourcePath = {},
+                     .targetName = {},
+                     .targetPath = {},
+                     .defaultPrefix = {},
+                     .sourceText = {},
+                     .targetText = {},
+                     .messageEcho = {}};
 };
 
 } // namespace zentrav
