@@ -18,9 +18,18 @@ constexpr int MESSAGE_COUNT = 35;
 std::string composeMessage(int number, std::string_view insertA, std::string_view insertB);
 // The colour message number is shown in.
 std::uint8_t messageColour(int number);
-// Composes message number and shows it in the error window.
-void reportMessage(ShellState& shell, int number, std::string_view insertA, std::string_view insertB);
-// Shows one composed text, numbered, in the error window.
+// Composes message number and shows it in the error window; unless the
+// window is muted, also passes the number and the text to shell.messageEcho
+// when that is set.
+void reportMessage(ShellState& shell,
+                   int number,
+                   std::string_view insertA,
+                   std::string_view insertB);
+// Shows one composed text in the error window at messageRow, after its label
+// (problemCount, then ". "), wrapped at the last blank that fits (or hard at
+// the width) with continuation rows indented under the text; on row 11 each
+// line end scrolls the window. Leaves window 4 selected. Does nothing while
+// problemCount is negative.
 void showMessage(ShellState& shell, std::string_view text, std::uint8_t colour);
 
 } // namespace zentrav
