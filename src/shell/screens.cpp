@@ -1,0 +1,142 @@
+#include "shell/screens.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+
+namespace zentrav {
+
+namespace {
+
+// The main menu, in the order it is written (window 1). Later pieces on a
+// row are written after earlier ones, so a positioned piece clears only what
+// lies to its right.
+constexpr auto MAIN_MENU = std::to_array<ScreenPiece>({
+    {"ZENTRAV ", 8, 5, WHITE},
+    {"\\zen-trav\\ ", 0, 0, LIGHT_MAGENTA},
+    {"_", 25, 4, LIGHT_MAGENTA},
+    {"n ", 28, 5, LIGHT_CYAN},
+    {"1: ", 30, 5, WHITE},
+    {"a process of transforming CAD data from one", 0, 0, LIGHT_GREY, true},
+    {" format into another.", 9, 6, LIGHT_GREY},
+    {"2: ", 32, 6, WHITE},
+    {"an inexplicable or mysterious transmuting", 0, 0, LIGHT_GREY, true},
+    {"         of CAD data.", 0, 0, LIGHT_GREY, true},
+    {"ZENTRAV offers:", 8, 10, WHITE},
+    {"A - ", 10, 12, LIGHT_GREY},
+    {"TARN to DXF translation.", 0, 0, LIGHT_RED},
+    {"B - ", 10, 13, LIGHT_GREY},
+    {"DXF to TARN translation.", 0, 0, LIGHT_RED},
+    {"E - ", 10, 15, LIGHT_GREY},
+    {"Exit to DOS.", 0, 0, LIGHT_RED},
+    {"Your choice: ", 8, 17, LIGHT_RED},
+});
+
+// The head of the about screen (window 1).
+constexpr auto ABOUT_HEAD = std::to_array<ScreenPiece>({
+    {"ZENTRAV", 37, 1, WHITE},
+    {"v", 38, 2, LIGHT_CYAN},
+    {"3.1", 40, 2, LIGHT_RED},
+    {"PLEASE NOTE:", 3, 4, WHITE},
+});
+
+// The sixteen numbered lines of the about screen: line n stands at column 3,
+// row n + 5. Lines 10 to 12 are the distribution notice.
+constexpr auto ABOUT_LINES = std::to_array<std::string_view>({
+    "   ZENTRAV provides a thorough method of translating CAD data between",
+    "the TARN and DXF formats.  If a data type is not directly translatable",
+    "between the two formats, every attempt is made to preserve the original",
+    "shape of the data through the use of approximation and dissection",
+    "techniques.  Additionally, each directional translator provides control",
+    "features to permit tailoring of the target file to meet the users needs.",
+    "These shape preservation techniques and control features are detailed in",
+    "the ZENTRAV User Manual.",
+    "  ",
+    "   This copy of ZENTRAV may be used, copied and distributed freely,",
+    "provided that it is distributed complete and unaltered.  It is supplied",
+    "as is, without warranty of any kind.",
+    "  ",
+    "  ",
+    "  The TARN and DXF formats used were as defined by VELDAR v6.5 and",
+    "AutoCAD Release 10 respectively.",
+});
+static_assert(ABOUT_LINES.size() == 16);
+
+constexpr int ABOUT_LINE_COLUMN = 3;
+constexpr int ABOUT_FIRST_ROW = 6;
+constexpr std::string_view ABOUT_PROMPT = " Press any key to continue . . .";
+constexpr std::string_view SUMMARY_PROMPT = "Press any key to continue. . .";
+constexpr int COUNT_FIELD_WIDTH = 5;
+
+// count right-aligned in at least width characters; a count that needs more
+// digits widens the field instead of losing them.
+std::string rightAligned(std::int32_t count, int width) {
+    std::array<char, 16> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), count);
+    std::string text(digits.data(), result.ptr);
+    if (static_cast<int>(text.size()) < width) {
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    }
+    return text;
+}
+
+} // namespace
+
+void drawScreenPieces(Console& console, std::span<const ScreenPiece> pieces) {
+    for (const ScreenPiece& piece : pieces) {
+        if (piece.column > 0) {
+            writeAt(console, piece.text, piece.colour, piece.column, piece.row, piece.colour);
+        } else {
+            setColour(console, piece.colour);
+            writeText(console, piece.text);
+        }
+        if (piece.endsLine) {
+            endLine(console);
+        }
+    }
+}
+
+void showTitleNotice(ShellState& shell, int window) {
+    selectWindow(shell.console, 5);
+    writeAt(shell.console, TITLE_NOTICE, WHITE, 1, 1, WHITE);
+    selectWindow(shell.console, window);
+}
+
+void showMainMenu(ShellState& shell) {
+    selectWindow(shell.console, 1);
+    clearWindow(shell.console);
+    showTitleNotice(shell, 1);
+    drawScreenPieces(shell.console, MAIN_MENU);
+    setColour(shell.console, WHITE);
+}
+
+void showAboutScreen(ShellState& shell) {
+    Console& console = shell.console;
+    selectWindow(console, 1);
+    clearWindow(console);
+    drawScreenPieces(console, ABOUT_HEAD);
+    int row = ABOUT_FIRST_ROW;
+    for (std::string_view line : ABOUT_LINES) {
+        writeAt(console, line, WHITE, ABOUT_LINE_COLUMN, row, WHITE);
+        ++row;
+    }
+    writeAt(console, ABOUT_PROMPT, LIGHT_RED, 1, 24, WHITE);
+    readKeyUpper(console);
+}
+
+void showJobSummary(ShellState& shell) {
+    Console& console = shell.console;
+    if (shell.problemCount == 0) {
+        selectWindow(console, 4);
+        writeAt(console, "No problems encountered.", LIGHT_MAGENTA, 1, 1, WHITE);
+    }
+    selectWindow(console, 3);
+    clearWindow(console);
+    writeAt(console, "Translation complete.", WHITE, 1, 1, WHITE);
+    writeAt(console, "Entity count: ", LIGHT_CYAN, 1, 3, LIGHT_GREEN);
+    writeText(console, rightAligned(shell.entityCount, COUNT_FIELD_WIDTH));
+    writeAt(console, SUMMARY_PROMPT, LIGHT_RED, 1, 5, WHITE);
+    readKeyUpper(console);
+}
+
+} // namespace zentrav
