@@ -1,0 +1,475 @@
+// The host's file system behind the program's DOS names: drive letters,
+// either separator, case-insensitive lookup of every path component, the
+// directory search by wildcard, and file streams over POSIX descriptors
+// with large buffered reads and writes.
+
+#include "platform/fatal_io_error.h"
+#include "platform/host_files.h"
+#include "platform/signals.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace zentrav {
+
+namespace {
+
+constexpr std::size_t STREAM_BUFFER_SIZE = 1 << 16;
+constexpr std::size_t MAX_FOUND_NAME = 79; // longest name a program text can hold
+constexpr std::string_view WORK_DIRECTORY_PREFIX = ".zentrav-";
+
+std::string reasonOf(int error) {
+    return std::strerror(error);
+}
+
+bool isSeparator(char character) {
+    return character == '/' || character == '\\';
+}
+
+char upperAscii(char character) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return upperAscii(x) == upperAscii(y);
+           });
+}
+
+// "*" matches any run of characters, "?" exactly one; letters compare
+// without regard to case. Iterative, with one backtracking point for the
+// last "*" seen, so a long name never costs more than pattern x name steps.
+bool wildcardMatches(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t starPattern = std::string_view::npos;
+    std::size_t starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starPattern = p++;
+            starName = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starPattern != std::string_view::npos) {
+            p = starPattern + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+// A host directory as a path prefix: "" is the current directory, anything
+// else ends in "/".
+std::string directoryPrefix(std::string directory) {
+    if (!directory.empty() && directory.back() != '/') {
+        directory += '/';
+    }
+    return directory;
+}
+
+std::string openableDirectory(const std::string& prefix) {
+    return prefix.empty() ? "." : prefix;
+}
+
+// The entry names of a host directory; empty when it cannot be read.
+std::vector<std::string> directoryEntries(const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* directory = ::opendir(openableDirectory(prefix).c_str());
+    if (directory == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(directory);
+    return names;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// Reads up to size bytes, retrying after a signal that interrupted the call
+// (unless it was one that ends the program). Throws FatalIoError on failure.
+std::size_t readSome(int descriptor, char* buffer, std::size_t size, const std::string& name) {
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, size);
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
+            throw FatalIoError("read", name, reasonOf(errno));
+        }
+        throwIfInterrupted();
+    }
+}
+
+void writeAll(int descriptor, const char* data, std::size_t size, const std::string& name) {
+    while (size > 0) {
+        const ssize_t count = ::write(descriptor, data, size);
+        if (count < 0) {
+            if (errno != EINTR) {
+                throw FatalIoError("write", name, reasonOf(errno));
+            }
+            throwIfInterrupted();
+            continue;
+        }
+        data += count;
+        size -= static_cast<std::size_t>(count);
+    }
+}
+
+class DescriptorInputStream : public InputStream {
+public:
+    DescriptorInputStream(int descriptor, std::string name)
+        : descriptor_(descriptor), name_(std::move(name)) {}
+    ~DescriptorInputStream() override { ::close(descriptor_); }
+    DescriptorInputStream(const DescriptorInputStream&) = delete;
+    DescriptorInputStream& operator=(const DescriptorInputStream&) = delete;
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        if (position_ == buffer_.size()) {
+            if (size >= STREAM_BUFFER_SIZE) {
+                // A large request goes straight to the caller's buffer.
+                return readSome(descriptor_, buffer, size, name_);
+            }
+            buffer_.resize(STREAM_BUFFER_SIZE);
+            buffer_.resize(readSome(descriptor_, buffer_.data(), STREAM_BUFFER_SIZE, name_));
+            position_ = 0;
+        }
+        const std::size_t count = std::min(size, buffer_.size() - position_);
+        std::memcpy(buffer, buffer_.data() + position_, count);
+        position_ += count;
+        return count;
+    }
+
+    void rewind() override {
+        if (::lseek(descriptor_, 0, SEEK_SET) < 0) {
+            throw FatalIoError("rewind", name_, reasonOf(errno));
+        }
+        buffer_.clear();
+        position_ = 0;
+    }
+
+private:
+    int descriptor_;
+    std::string name_;
+    std::vector<char> buffer_; // bytes read ahead of the caller
+    std::size_t position_ = 0; // next byte of buffer_ to hand out
+};
+
+// Small writes (a 6-byte record, a line) collect in a buffer that goes to the
+// host in large blocks. A stream destroyed without close() still delivers
+// what it was given, as far as the host takes it: a file that is then
+// deleted as incomplete loses nothing that matters, and one that a caller
+// forgot to close is not cut short.
+class DescriptorOutputStream : public OutputStream {
+public:
+    DescriptorOutputStream(int descriptor, std::string name)
+        : descriptor_(descriptor), name_(std::move(name)) {
+        buffer_.reserve(STREAM_BUFFER_SIZE);
+    }
+    ~DescriptorOutputStream() override {
+        if (descriptor_ < 0) {
+            return;
+        }
+        try {
+            flush();
+        } catch (...) {
+            // Already unwinding or abandoning the file: nothing more to do.
+        }
+        ::close(descriptor_);
+    }
+    DescriptorOutputStream(const DescriptorOutputStream&) = delete;
+    DescriptorOutputStream& operator=(const DescriptorOutputStream&) = delete;
+
+    void write(const char* data, std::size_t size) override {
+        if (descriptor_ < 0) {
+            throw FatalIoError("write", name_, "the file is closed");
+        }
+        if (buffer_.size() + size > STREAM_BUFFER_SIZE) {
+            flush();
+        }
+        if (size >= STREAM_BUFFER_SIZE) {
+            writeAll(descriptor_, data, size, name_);
+            return;
+        }
+        buffer_.insert(buffer_.end(), data, data + size);
+    }
+
+    void close() override {
+        if (descriptor_ < 0) {
+            return;
+        }
+        try {
+            flush();
+        } catch (...) {
+            ::close(std::exchange(descriptor_, -1));
+            throw;
+        }
+        // After close() the descriptor is gone even when it reports an error
+        // (EINTR included on this host): never retried.
+        if (::close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) {
+            throw FatalIoError("close", name_, reasonOf(errno));
+        }
+    }
+
+private:
+    void flush() {
+        if (buffer_.empty()) {
+            return;
+        }
+        // Cleared first, so a failed block is not written again.
+        const std::vector<char> pending = std::exchange(buffer_, {});
+        buffer_.reserve(STREAM_BUFFER_SIZE);
+        writeAll(descriptor_, pending.data(), pending.size(), name_);
+    }
+
+    int descriptor_;
+    std::string name_;
+    std::vector<char> buffer_; // bytes not yet handed to the host
+};
+
+class PosixHostFiles : public HostFiles {
+public:
+    explicit PosixHostFiles(std::map<char, std::string> drives) {
+        for (auto& [letter, directory] : drives) {
+            drives_[upperAscii(letter)] = directoryPrefix(std::move(directory));
+        }
+    }
+
+    std::string resolve(std::string_view name) override {
+        if (const std::optional<std::string> work = inWorkDirectory(name)) {
+            return *work;
+        }
+        std::string_view rest = name;
+        std::string resolved;
+        if (rest.size() >= 2 && rest[1] == ':' &&
+            std::isalpha(static_cast<unsigned char>(rest[0]))) {
+            // "X:" and "X:\" both stand for the drive's directory.
+            const auto drive = drives_.find(upperAscii(rest[0]));
+            resolved = drive != drives_.end() ? drive->second : std::string();
+            rest.remove_prefix(2);
+        } else if (!rest.empty() && isSeparator(rest[0])) {
+            resolved = "/";
+        }
+        bool searching = true; // false once a component does not exist
+        while (!rest.empty()) {
+            while (!rest.empty() && isSeparator(rest[0])) {
+                rest.remove_prefix(1);
+            }
+            if (rest.empty()) {
+                break;
+            }
+            const std::size_t end = std::min(rest.find('/'), rest.find('\\'));
+            const std::string component(rest.substr(0, end));
+            const bool directory = end != std::string_view::npos;
+            rest.remove_prefix(directory ? end : rest.size());
+            if (component == "." || component == "..") {
+                resolved += component;
+            } else if (searching) {
+                const std::optional<std::string> found = findEntry(resolved, component, directory);
+                searching = found.has_value();
+                resolved += found.value_or(component);
+            } else {
+                resolved += component;
+            }
+            if (directory) {
+                resolved += '/';
+            }
+        }
+        return resolved;
+    }
+
+    std::unique_ptr<InputStream> openRead(std::string_view name) override {
+        const std::string path = resolve(name);
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) {
+            return nullptr;
+        }
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+            ::close(descriptor);
+            return nullptr;
+        }
+        return std::make_unique<DescriptorInputStream>(descriptor, std::string(name));
+    }
+
+    std::unique_ptr<OutputStream> create(std::string_view name) override {
+        const std::string path = resolve(name);
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            return nullptr;
+        }
+        return std::make_unique<DescriptorOutputStream>(descriptor, std::string(name));
+    }
+
+    bool remove(std::string_view name) override { return ::unlink(resolve(name).c_str()) == 0; }
+
+    bool rename(std::string_view from, std::string_view to) override {
+        return ::rename(resolve(from).c_str(), resolve(to).c_str()) == 0;
+    }
+
+    std::vector<std::string> findFiles(std::string_view pattern) override {
+        const auto [directory, namePattern] = splitDirectory(pattern);
+        std::vector<std::string> names;
+        if (namePattern.empty()) {
+            return names;
+        }
+        // Names beginning with "." are this host's hidden files: only a
+        // pattern that itself begins with "." finds them. A work directory
+        // holds nothing hidden.
+        const bool hiddenWanted = namePattern[0] == '.' || inWorkDirectory(pattern);
+        for (std::string& name : directoryEntries(directory)) {
+            if ((name[0] == '.' && !hiddenWanted) || name.size() > MAX_FOUND_NAME ||
+                !wildcardMatches(namePattern, name) || !isRegularFile(directory + name)) {
+                continue;
+            }
+            names.push_back(std::move(name));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string makeWorkDirectory(std::string_view nearName) override {
+        std::string path = splitDirectory(nearName).first;
+        path += WORK_DIRECTORY_PREFIX;
+        path += "XXXXXX";
+        if (::mkdtemp(path.data()) == nullptr) {
+            return "";
+        }
+        path += '/';
+        workDirectories_.insert(path);
+        return path;
+    }
+
+    void removeWorkDirectory(const std::string& hostPath) override {
+        std::string path = hostPath;
+        while (path.size() > 1 && path.back() == '/') {
+            path.pop_back();
+        }
+        // Only a directory this program makes is ever emptied, and never
+        // through a symbolic link planted under its name.
+        const std::size_t nameStart =
+            path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+        if (path.compare(nameStart, WORK_DIRECTORY_PREFIX.size(), WORK_DIRECTORY_PREFIX) != 0) {
+            return;
+        }
+        const int descriptor =
+            ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor < 0) {
+            return;
+        }
+        if (DIR* directory = ::fdopendir(descriptor)) {
+            std::vector<std::string> names;
+            while (const dirent* entry = ::readdir(directory)) {
+                const std::string_view name = entry->d_name;
+                if (name != "." && name != "..") {
+                    names.emplace_back(name);
+                }
+            }
+            for (const std::string& name : names) {
+                if (::unlinkat(descriptor, name.c_str(), 0) != 0 && errno == EISDIR) {
+                    ::unlinkat(descriptor, name.c_str(), AT_REMOVEDIR);
+                }
+            }
+            ::closedir(directory); // closes descriptor too
+        } else {
+            ::close(descriptor);
+        }
+        ::rmdir(path.c_str());
+        workDirectories_.erase(path + "/");
+    }
+
+private:
+    // A work file's name is a host path made by makeWorkDirectory followed
+    // by one file name: used as it is, whatever the host directory holds.
+    std::optional<std::string> inWorkDirectory(std::string_view name) const {
+        for (const std::string& directory : workDirectories_) {
+            if (name.size() > directory.size() && name.substr(0, directory.size()) == directory &&
+                std::none_of(name.begin() + static_cast<std::ptrdiff_t>(directory.size()),
+                             name.end(), isSeparator)) {
+                return std::string(name);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The resolved directory prefix of a name and its last component.
+    std::pair<std::string, std::string> splitDirectory(std::string_view name) {
+        if (inWorkDirectory(name)) {
+            const std::size_t slash = name.rfind('/');
+            return {std::string(name.substr(0, slash + 1)), std::string(name.substr(slash + 1))};
+        }
+        std::size_t split = 0;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (isSeparator(name[i]) || (i == 1 && name[i] == ':')) {
+                split = i + 1;
+            }
+        }
+        return {resolve(name.substr(0, split)), std::string(name.substr(split))};
+    }
+
+    // The entry of directory prefix that component names: the exact name
+    // when it exists, otherwise the first (in byte order) that differs only
+    // in case. A directory component only matches directories.
+    static std::optional<std::string>
+    findEntry(const std::string& prefix, const std::string& component, bool directoryWanted) {
+        const auto fits = [&](const std::string& name) {
+            return !directoryWanted || isDirectory(prefix + name);
+        };
+        if (exists(prefix + component) && fits(component)) {
+            return component;
+        }
+        std::optional<std::string> best;
+        for (const std::string& name : directoryEntries(prefix)) {
+            if (sameIgnoringCase(name, component) && (!best || name < *best) && fits(name)) {
+                best = name;
+            }
+        }
+        return best;
+    }
+
+    std::map<char, std::string> drives_;    // upper-case letter to directory prefix
+    std::set<std::string> workDirectories_; // made and not yet removed, ending "/"
+};
+
+} // namespace
+
+std::unique_ptr<HostFiles> makeHostFiles(std::map<char, std::string> drives) {
+    return std::make_unique<PosixHostFiles>(std::move(drives));
+}
+
+} // namespace zentrav

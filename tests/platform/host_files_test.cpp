@@ -1,0 +1,319 @@
+#include "platform/fatal_io_error.h"
+#include "platform/host_files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zentrav {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh host directory per test, removed with everything in it afterwards.
+// Drive B is mapped to its subdirectory FLOPPY.
+class HostFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zentrav-host-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern + "/";
+        fs::create_directory(root_ + "FLOPPY");
+        files_ = makeHostFiles({{'B', root_ + "FLOPPY"}});
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void put(const std::string& relative, const std::string& bytes = "") {
+        std::ofstream(root_ + relative, std::ios::binary) << bytes;
+    }
+    std::string bytesOf(const std::string& relative) {
+        std::ifstream in(root_ + relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool existsHere(const std::string& relative) {
+        return fs::exists(fs::symlink_status(root_ + relative));
+    }
+    std::string readAll(InputStream& stream) {
+        std::string bytes;
+        char buffer[4096];
+        for (std::size_t count; (count = stream.read(buffer, sizeof buffer)) > 0;) {
+            bytes.append(buffer, count);
+        }
+        return bytes;
+    }
+
+    std::string root_; // host directory of the test, ending "/"
+    std::unique_ptr<HostFiles> files_;
+};
+
+TEST_F(HostFilesTest, ResolvesEachComponentIgnoringCaseWithEitherSeparator) {
+    fs::create_directories(root_ + "Dwg/Old.V2");
+    put("Dwg/Part1.TRN", "LINE");
+    put("Dwg/Old.V2/x.dxf");
+    put("both.trn", "lower");
+    put("BOTH.TRN", "upper");
+    fs::create_directory(root_ + "data");
+    put("DATA", "a file named like the directory");
+    struct Case {
+        std::string name;     // under root_
+        std::string expected; // under root_
+    };
+    const Case CASES[] = {
+        {"DWG\\PART1.TRN", "Dwg/Part1.TRN"},
+        {"dwg/part1.trn", "Dwg/Part1.TRN"},
+        {"Dwg/Part1.TRN", "Dwg/Part1.TRN"},
+        {"dwg\\old.v2\\X.DXF", "Dwg/Old.V2/x.dxf"},
+        {"dwg\\\\part1.trn", "Dwg/Part1.TRN"},
+        {"./DWG/./PART1.TRN", "./Dwg/./Part1.TRN"},
+        {"dwg\\OLD.V2\\..\\part1.trn", "Dwg/Old.V2/../Part1.TRN"},
+        // An exact match wins; otherwise the first in byte order.
+        {"both.trn", "both.trn"},
+        {"BOTH.TRN", "BOTH.TRN"},
+        {"Both.Trn", "BOTH.TRN"},
+        // A directory component only matches a directory.
+        {"DATA/new.trn", "data/new.trn"},
+        {"Data", "DATA"},
+        // What does not exist keeps the name as given.
+        {"dwg\\NEW.DXF", "Dwg/NEW.DXF"},
+        {"NoDir\\Dwg\\Part1.TRN", "NoDir/Dwg/Part1.TRN"},
+        {"DWG\\", "Dwg/"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files_->resolve(root_ + c.name), root_ + c.expected);
+    }
+    const std::unique_ptr<InputStream> stream = files_->openRead(root_ + "DWG\\PART1.TRN");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(readAll(*stream), "LINE");
+}
+
+TEST_F(HostFilesTest, DriveLettersMapToDirectoriesAndUnmappedOnesToTheCurrentOne) {
+    put("FLOPPY/Ctrl.Var", "D");
+    const std::string floppy = root_ + "FLOPPY/";
+    struct Case {
+        std::string name;
+        std::string expected;
+    };
+    const Case CASES[] = {
+        {"B:CTRL.VAR", floppy + "Ctrl.Var"},
+        {"b:ctrl.var", floppy + "Ctrl.Var"},
+        {"B:\\CTRL.VAR", floppy + "Ctrl.Var"},
+        {"B:/SUB/X.DXF", floppy + "SUB/X.DXF"},
+        {"B:", floppy},
+        {"C:NEW.TRN", "NEW.TRN"},
+        {"a:\\OUT\\NEW.TRN", "OUT/NEW.TRN"},
+        {"NEW.TRN", "NEW.TRN"},
+        {"", ""},
+        {"/tmp-zentrav-none/X", "/tmp-zentrav-none/X"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files_->resolve(c.name), c.expected);
+    }
+    std::unique_ptr<InputStream> stream = files_->openRead("b:CTRL.VAR");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(readAll(*stream), "D");
+}
+
+TEST_F(HostFilesTest, FindsOrdinaryFilesByWildcardInNameOrder) {
+    for (const char* name : {"b.trn", "A.TRN", "C.DXF", "AB.TRNX", "LONG_DRAWING_NAME.TRN",
+                             ".hidden.trn", "FLOPPY/F1.TRN"}) {
+        put(name);
+    }
+    fs::create_directory(root_ + "DIR.TRN");
+    ASSERT_EQ(::mkfifo((root_ + "PIPE.TRN").c_str(), 0600), 0);
+    fs::create_symlink(root_ + "A.TRN", root_ + "LINKED.TRN");
+    fs::create_symlink(root_ + "missing", root_ + "DANGLING.TRN");
+    put(std::string(79, 'N') + ".TRN"); // 83 characters: no program text holds it
+    put(std::string(75, 'M') + ".TRN"); // 79 characters
+    struct Case {
+        std::string pattern; // under root_ unless it names a drive
+        std::vector<std::string> expected;
+    };
+    const Case CASES[] = {
+        {"*.TRN",
+         {"A.TRN", "LINKED.TRN", "LONG_DRAWING_NAME.TRN", std::string(75, 'M') + ".TRN", "b.trn"}},
+        {"?.*", {"A.TRN", "C.DXF", "b.trn"}},
+        {"a*", {"A.TRN", "AB.TRNX"}},
+        {"*.trn?", {"AB.TRNX"}},
+        {"c.dxf", {"C.DXF"}},
+        {".*", {".hidden.trn"}},
+        {"*.ARR", {}},
+        {"", {}},
+        {"FLOPPY\\*", {"F1.TRN"}},
+        {"floppy/f?.trn", {"F1.TRN"}},
+        {"NODIR\\*", {}},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(files_->findFiles(root_ + c.pattern), c.expected);
+    }
+    EXPECT_EQ(files_->findFiles("B:*.TRN"), std::vector<std::string>{"F1.TRN"});
+    EXPECT_EQ(files_->findFiles("b:\\F*"), std::vector<std::string>{"F1.TRN"});
+}
+
+TEST_F(HostFilesTest, CreateOpenRemoveAndRenameReportTheirResult) {
+    put("Out.dxf", "old contents");
+    fs::create_directory(root_ + "ADIR");
+
+    // create replaces an existing file of the name, whatever its case.
+    std::unique_ptr<OutputStream> out = files_->create(root_ + "OUT.DXF");
+    ASSERT_NE(out, nullptr);
+    out->write("0\r\n", 3);
+    out->write("EOF\r\n", 5);
+    out->close();
+    EXPECT_EQ(bytesOf("Out.dxf"), "0\r\nEOF\r\n");
+    EXPECT_FALSE(existsHere("OUT.DXF"));
+
+    EXPECT_EQ(files_->create(root_ + "NODIR\\X.DXF"), nullptr);
+    EXPECT_EQ(files_->create(root_ + "adir"), nullptr);
+    EXPECT_EQ(files_->openRead(root_ + "MISSING.TRN"), nullptr);
+    EXPECT_EQ(files_->openRead(root_ + "ADIR"), nullptr);
+
+    put("A.TMP", "a");
+    put("B.TMP", "b");
+    EXPECT_TRUE(files_->rename(root_ + "a.tmp", root_ + "b.tmp"));
+    EXPECT_FALSE(existsHere("A.TMP"));
+    EXPECT_EQ(bytesOf("B.TMP"), "a");
+    EXPECT_TRUE(files_->rename(root_ + "B.TMP", root_ + "New.Name"));
+    EXPECT_EQ(bytesOf("New.Name"), "a");
+    EXPECT_FALSE(files_->rename(root_ + "MISSING", root_ + "OTHER"));
+    EXPECT_FALSE(existsHere("OTHER"));
+
+    EXPECT_TRUE(files_->remove(root_ + "new.name"));
+    EXPECT_FALSE(existsHere("New.Name"));
+    EXPECT_FALSE(files_->remove(root_ + "new.name"));
+    EXPECT_FALSE(files_->remove(root_ + "ADIR"));
+    EXPECT_TRUE(existsHere("ADIR"));
+}
+
+TEST_F(HostFilesTest, StreamsCarryLargeFilesWholeAndRewind) {
+    std::string expected;
+    std::unique_ptr<OutputStream> out = files_->create(root_ + "BIG.BLK");
+    ASSERT_NE(out, nullptr);
+    // 6-byte records, a few lines and one block larger than any buffer.
+    for (int i = 0; i < 100000; ++i) {
+        const char record[6] = {static_cast<char>(i), static_cast<char>(i >> 8), 'R', 'E', 'C', 0};
+        out->write(record, sizeof record);
+        expected.append(record, sizeof record);
+    }
+    const std::string block(300000, 'B');
+    out->write(block.data(), block.size());
+    expected += block;
+    out->close();
+    EXPECT_EQ(bytesOf("BIG.BLK"), expected);
+
+    std::unique_ptr<InputStream> in = files_->openRead(root_ + "big.blk");
+    ASSERT_NE(in, nullptr);
+    // Record by record, the way the block files are read back.
+    std::string recordWise;
+    char record[6];
+    for (std::size_t count; (count = in->read(record, sizeof record)) > 0;) {
+        recordWise.append(record, count);
+    }
+    EXPECT_EQ(recordWise, expected);
+    in->rewind();
+    EXPECT_EQ(readAll(*in), expected);
+}
+
+TEST_F(HostFilesTest, StreamDestroyedWithoutCloseKeepsWhatWasWritten) {
+    {
+        std::unique_ptr<OutputStream> out = files_->create(root_ + "LAST.COL");
+        ASSERT_NE(out, nullptr);
+        out->write("123456", 6);
+    }
+    EXPECT_EQ(bytesOf("LAST.COL"), "123456");
+}
+
+TEST_F(HostFilesTest, FailedWriteAndReadRaiseFatalIoError) {
+    // The host's full device takes the open but refuses every write.
+    if (!fs::exists("/dev/full") || !fs::exists("/proc/self/mem")) {
+        GTEST_SKIP() << "no /dev/full or /proc/self/mem on this host";
+    }
+    std::unique_ptr<OutputStream> full = files_->create("/dev/full");
+    ASSERT_NE(full, nullptr);
+    full->write("  0\r\nEOF\r\n", 10);
+    try {
+        full->close();
+        ADD_FAILURE() << "closing after a refused write reported success";
+    } catch (const FatalIoError& error) {
+        EXPECT_EQ(error.operation, "write");
+        EXPECT_EQ(error.file, "/dev/full");
+        EXPECT_EQ(error.reason, "No space left on device");
+    }
+
+    std::unique_ptr<OutputStream> large = files_->create("/dev/full");
+    ASSERT_NE(large, nullptr);
+    const std::string block(1 << 17, 'X');
+    EXPECT_THROW(large->write(block.data(), block.size()), FatalIoError);
+
+    // Reading a process's own memory from address 0 fails with an I/O error.
+    std::unique_ptr<InputStream> memory = files_->openRead("/proc/self/mem");
+    ASSERT_NE(memory, nullptr);
+    char buffer[16];
+    try {
+        memory->read(buffer, sizeof buffer);
+        ADD_FAILURE() << "a failed read reported success";
+    } catch (const FatalIoError& error) {
+        EXPECT_EQ(error.operation, "read");
+        EXPECT_EQ(error.file, "/proc/self/mem");
+        EXPECT_EQ(error.reason, "Input/output error");
+    }
+}
+
+TEST_F(HostFilesTest, WorkDirectoryIsMadeBesideTheNameAndRemovedWithItsFiles) {
+    put("FLOPPY/TABLE.TMP", "the user's own");
+    const std::string work = files_->makeWorkDirectory("B:CTRL.VAR");
+    ASSERT_FALSE(work.empty());
+    const std::string floppy = root_ + "FLOPPY/";
+    EXPECT_EQ(work.substr(0, floppy.size() + 9), floppy + ".zentrav-");
+    EXPECT_EQ(work.size(), floppy.size() + 16);
+    EXPECT_EQ(work.back(), '/');
+    EXPECT_TRUE(fs::is_directory(work));
+
+    // A second translation in the same directory gets its own.
+    const std::string other = files_->makeWorkDirectory("b:\\IO_TEST.DEF");
+    EXPECT_NE(other, work);
+
+    // Work files are named by the host path, used as it is.
+    std::unique_ptr<OutputStream> table = files_->create(work + "TABLE.TMP");
+    ASSERT_NE(table, nullptr);
+    table->write("LTYPE", 5);
+    table->close();
+    EXPECT_EQ(files_->resolve(work + "table.tmp"), work + "table.tmp");
+    EXPECT_EQ(files_->findFiles(work + "*.TMP"), std::vector<std::string>{"TABLE.TMP"});
+    // The directory is hidden from the user's own searches.
+    EXPECT_EQ(files_->findFiles("B:*"), std::vector<std::string>{"TABLE.TMP"});
+
+    files_->removeWorkDirectory(work);
+    EXPECT_FALSE(fs::exists(work));
+    EXPECT_TRUE(fs::is_directory(other));
+    EXPECT_EQ(bytesOf("FLOPPY/TABLE.TMP"), "the user's own");
+    files_->removeWorkDirectory(other);
+    EXPECT_FALSE(fs::exists(other));
+
+    EXPECT_EQ(files_->makeWorkDirectory(root_ + "NODIR\\CTRL.VAR"), "");
+}
+
+TEST_F(HostFilesTest, RemoveWorkDirectoryTouchesNothingElse) {
+    fs::create_directory(root_ + "KEEP");
+    put("KEEP/DRAWING.TRN", "mine");
+    fs::create_directory(root_ + ".zentrav-fake");
+    put(".zentrav-fake/DRAWING.TRN", "mine too");
+    fs::create_directory_symlink(root_ + ".zentrav-fake", root_ + ".zentrav-link");
+    files_->removeWorkDirectory(root_ + "KEEP/");
+    files_->removeWorkDirectory(root_ + "KEEP");
+    files_->removeWorkDirectory("");
+    files_->removeWorkDirectory(root_ + ".zentrav-link/");
+    EXPECT_EQ(bytesOf("KEEP/DRAWING.TRN"), "mine");
+    EXPECT_EQ(bytesOf(".zentrav-fake/DRAWING.TRN"), "mine too");
+}
+
+} // namespace
+} // namespace zentrav

@@ -1,0 +1,178 @@
+#include "platform/source_text.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zentrav {
+namespace {
+
+// Chunk sizes that put every byte, and so every CR LF pair, across a refill
+// at some point, plus the size the program uses.
+constexpr std::size_t CHUNK_SIZES[] = {1, 2, 7, SourceText::DEFAULT_CHUNK};
+
+struct Line {
+    std::string text;
+    long number; // lineNumber() while the line is read
+    bool operator==(const Line&) const = default;
+};
+
+// Reads the source the way the statement readers do: characters up to the
+// line end, then skipLine().
+std::vector<Line> readLines(SourceText& source) {
+    std::vector<Line> lines;
+    while (!source.eof()) {
+        Line line{"", source.lineNumber()};
+        while (!source.eoln()) {
+            line.text += source.read();
+        }
+        lines.push_back(line);
+        source.skipLine();
+    }
+    return lines;
+}
+
+std::ostream& operator<<(std::ostream& out, const Line& line) {
+    return out << line.number << ":\"" << line.text << "\"";
+}
+
+TEST(SourceText, EndsLinesAtCrLfLoneLfAndLoneCrWithAnyChunkSize) {
+    struct Case {
+        std::string_view name;
+        std::string_view text;
+        std::vector<Line> lines;
+    };
+    const Case CASES[] = {
+        {"dos lines", "LINE 1\r\nPOINT 2\r\n", {{"LINE 1", 0}, {"POINT 2", 1}}},
+        {"host lines", "LINE 1\nPOINT 2\n", {{"LINE 1", 0}, {"POINT 2", 1}}},
+        {"lone cr", "LINE 1\rPOINT 2\r", {{"LINE 1", 0}, {"POINT 2", 1}}},
+        {"no final line end", "LINE 1\r\nPOINT", {{"LINE 1", 0}, {"POINT", 1}}},
+        {"cr cr lf is two ends", "A\r\r\nB", {{"A", 0}, {"", 1}, {"B", 2}}},
+        {"lf cr is two ends", "A\n\rB", {{"A", 0}, {"", 1}, {"B", 2}}},
+        {"empty lines", "\r\n\n\r", {{"", 0}, {"", 1}, {"", 2}}},
+        {"mixed", "A\nB\r\nC\rD", {{"A", 0}, {"B", 1}, {"C", 2}, {"D", 3}}},
+        {"cr lf at 7-byte chunk edge",
+         "ABCDEF\r\nGHIJK\r\nL",
+         {{"ABCDEF", 0}, {"GHIJK", 1}, {"L", 2}}},
+        {"ctrl-z ends the text",
+         "A\r\nB\x1A"
+         "C\r\nD\r\n",
+         {{"A", 0}, {"B", 1}}},
+        {"ctrl-z at a line start", "A\r\n\x1A\r\nB", {{"A", 0}}},
+        {"ctrl-z first",
+         "\x1A"
+         "A",
+         {}},
+        {"empty source", "", {}},
+        {"bytes above 127 kept", "\xB3\xC4\xDB\r\n", {{"\xB3\xC4\xDB", 0}}},
+    };
+    for (const Case& c : CASES) {
+        for (const std::size_t chunk : CHUNK_SIZES) {
+            SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+            SourceText source;
+            source.openText(std::string(c.text), "PART1.TRN", chunk);
+            EXPECT_EQ(readLines(source), c.lines);
+            EXPECT_TRUE(source.eof());
+        }
+    }
+}
+
+TEST(SourceText, ReadStopsAtTheLineEndUntilSkipLine) {
+    for (const std::size_t chunk : CHUNK_SIZES) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        SourceText source;
+        source.openText("AB\r\nC", "PART1.TRN", chunk);
+        EXPECT_EQ(source.peek(), 'A');
+        EXPECT_EQ(source.read(), 'A');
+        EXPECT_FALSE(source.eoln());
+        EXPECT_EQ(source.read(), 'B');
+        // At the line end read() and peek() give CR and consume nothing.
+        EXPECT_TRUE(source.eoln());
+        EXPECT_EQ(source.read(), '\r');
+        EXPECT_EQ(source.peek(), '\r');
+        EXPECT_EQ(source.read(), '\r');
+        EXPECT_FALSE(source.eof());
+        EXPECT_EQ(source.lineNumber(), 0);
+        source.skipLine();
+        EXPECT_EQ(source.lineNumber(), 1);
+        EXPECT_EQ(source.read(), 'C');
+        // The end of the text counts as a line end too.
+        EXPECT_TRUE(source.eoln());
+        EXPECT_TRUE(source.eof());
+        EXPECT_EQ(source.read(), '\r');
+        source.skipLine();
+        EXPECT_TRUE(source.eof());
+    }
+}
+
+TEST(SourceText, SkipLineDiscardsTheRestOfTheLine) {
+    for (const std::size_t chunk : CHUNK_SIZES) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        SourceText source;
+        source.openText("LINE 0,0,0,1,1,0\r\nPOINT\nARC\r", "PART1.TRN", chunk);
+        EXPECT_EQ(source.read(), 'L');
+        source.skipLine();
+        EXPECT_EQ(source.read(), 'P');
+        source.skipLine();
+        source.skipLine();
+        EXPECT_TRUE(source.eof());
+        EXPECT_EQ(source.lineNumber(), 3);
+    }
+}
+
+TEST(SourceText, RewindReadsTheSameTextAgain) {
+    for (const std::size_t chunk : CHUNK_SIZES) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        SourceText source;
+        source.openText("LINE\r\nARC\nEND\x1Atrailing", "PART1.TRN", chunk);
+        const std::vector<Line> first = readLines(source);
+        ASSERT_EQ(first.size(), 3u);
+        source.rewind();
+        EXPECT_EQ(source.lineNumber(), 0);
+        EXPECT_EQ(readLines(source), first);
+        // A rewind in the middle of a line starts over as well.
+        source.rewind();
+        EXPECT_EQ(source.read(), 'L');
+        EXPECT_EQ(source.read(), 'I');
+        source.rewind();
+        EXPECT_EQ(readLines(source), first);
+    }
+}
+
+TEST(SourceText, LargeSourceReadsWholeAcrossRefills) {
+    // 200000 lines, the line ends cycling through the three kinds, so line
+    // ends fall on every position of the default buffer.
+    std::string text;
+    constexpr int LINE_COUNT = 200000;
+    constexpr std::string_view ENDS[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < LINE_COUNT; ++i) {
+        text += "LINE " + std::to_string(i);
+        text += ENDS[i % 3];
+    }
+    SourceText source;
+    source.openText(text, "BIG.TRN");
+    const std::vector<Line> lines = readLines(source);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(LINE_COUNT));
+    for (int i = 0; i < LINE_COUNT; i += 997) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(i)], (Line{"LINE " + std::to_string(i), i}));
+    }
+    EXPECT_EQ(lines.back(), (Line{"LINE 199999", LINE_COUNT - 1}));
+}
+
+TEST(SourceText, ClosedSourceReadsAsEmpty) {
+    SourceText source;
+    EXPECT_FALSE(source.isOpen());
+    source.openText("LINE\r\n", "PART1.TRN");
+    EXPECT_TRUE(source.isOpen());
+    EXPECT_EQ(source.name(), "PART1.TRN");
+    source.close();
+    EXPECT_FALSE(source.isOpen());
+    EXPECT_TRUE(source.eof());
+    EXPECT_TRUE(source.eoln());
+    EXPECT_EQ(source.read(), '\r');
+}
+
+} // namespace
+} // namespace zentrav
