@@ -36,8 +36,23 @@ public:
         return count;
     }
 
+    int readKey() override {
+        screensAtKeys_.push_back(text());
+        return ScriptedTerminal::readKey();
+    }
+    // How many keys were asked for while marker was on the screen (a screen
+    // that waits for one key counts once each time it is shown).
+    int keysReadOn(std::string_view marker) const {
+        int count = 0;
+        for (const std::string& text : screensAtKeys_) {
+            count += text.find(marker) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
 private:
     std::vector<std::string> shownTexts_;
+    std::vector<std::string> screensAtKeys_; // the screen at each key asked for
 };
 
 struct ShellRig {

@@ -1,0 +1,176 @@
+#include "shell/main_loop.h"
+
+#include "shell/console.h"
+#include "shell/job_setup.h"
+#include "shell/options_file.h"
+#include "shell/screens.h"
+
+#include <cassert>
+#include <exception>
+
+namespace zentrav {
+
+namespace {
+
+constexpr std::size_t MAX_TEXT_LENGTH = 79;
+constexpr int REQUEST_FIELD = 0;
+constexpr int SOURCE_FIELD = 1;
+constexpr int TARGET_FIELD = 2;
+constexpr int FIELD_COUNT = 3;
+
+char upperCase(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                                : character;
+}
+
+// Reads keys at the main menu until one is A, B or E; others are ignored.
+char readMenuChoice(ShellState& shell) {
+    while (true) {
+        const int key = readKeyUpper(shell.console);
+        if (key == 'A' || key == 'B' || key == 'E') {
+            return static_cast<char>(key);
+        }
+    }
+}
+
+// Removes the target of a translation that an exception (a failed write, a
+// signal) ended half-way, so no incomplete drawing is left behind.
+struct IncompleteTargetGuard {
+    ShellState& shell;
+    int exceptionsOnEntry = std::uncaught_exceptions();
+
+    ~IncompleteTargetGuard() {
+        if (std::uncaught_exceptions() <= exceptionsOnEntry || !shell.targetText.isOpen()) {
+            return;
+        }
+        const std::string name = shell.targetText.name();
+        shell.targetText.abandon();
+        try {
+            shell.files.remove(name);
+        } catch (...) {
+            // Already unwinding from the failure that matters.
+        }
+    }
+};
+
+// One translation of a job whose files are open.
+void runTranslator(ShellState& shell, const Translators& translators) {
+    IncompleteTargetGuard guard{shell};
+    const bool tarnToDxf = shell.menuChoice == 'A' || shell.menuChoice == 'C';
+    const auto& translate =
+        tarnToDxf ? translators.translateTarnToDxf : translators.translateDxfToTarn;
+    assert(translate);
+    translate(shell);
+}
+
+// Closes whichever of the job's two files the translator left open: a
+// cancelled TARN-to-DXF run leaves both, a cancelled DXF-to-TARN run the
+// source. A completed run has closed both itself.
+void closeOpenFiles(ShellState& shell) {
+    if (shell.sourceText.isOpen()) {
+        shell.sourceText.close();
+    }
+    if (shell.targetText.isOpen()) {
+        shell.targetText.close();
+    }
+}
+
+} // namespace
+
+void parseCommandLine(ShellState& shell, const std::vector<std::string>& parameters) {
+    shell.sourceName.clear();
+    shell.targetName.clear();
+    if (parameters.empty()) {
+        shell.menuChoice = '?';
+        return;
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (i > 0) {
+            joined += '/';
+        }
+        joined += parameters[i];
+        if (joined.size() > MAX_TEXT_LENGTH) {
+            joined.resize(MAX_TEXT_LENGTH);
+        }
+    }
+    std::string fields[FIELD_COUNT];
+    int field = 0;
+    for (const char character : joined) {
+        if (character == ' ') {
+            continue;
+        }
+        if (character == '/') {
+            ++field;
+            if (field == FIELD_COUNT) {
+                break;
+            }
+            continue;
+        }
+        fields[field] += upperCase(character);
+    }
+    const std::string& request = fields[REQUEST_FIELD];
+    if (!request.empty() && (request[0] == 'A' || request[0] == 'B')) {
+        shell.menuChoice = request[0];
+        shell.jobCounter = 0;
+    } else {
+        shell.menuChoice = '?';
+    }
+    shell.sourceName = fields[SOURCE_FIELD];
+    shell.targetName = fields[TARGET_FIELD];
+}
+
+void runMainLoop(ShellState& shell, const Translators& translators) {
+    while (shell.menuChoice != 'E') {
+        if (shell.menuChoice < 'A' || shell.menuChoice == 'F') {
+            showMainMenu(shell);
+            shell.menuChoice = readMenuChoice(shell);
+        }
+        if (shell.menuChoice == 'E') {
+            break;
+        }
+        shell.messageRow = 1;
+        shell.problemCount = 0;
+        setUpTranslationJob(shell);
+        if (shell.menuChoice < 'E') {
+            ++shell.jobCounter;
+            shell.entityCount = -1;
+            runTranslator(shell, translators);
+            closeOpenFiles(shell);
+            if (shell.entityCount >= 0) {
+                showJobSummary(shell);
+            }
+        }
+        if (!shell.batchMode) {
+            shell.menuChoice = 'F';
+            shell.sourceName.clear();
+            shell.sourcePath.clear();
+            shell.targetName.clear();
+            shell.targetPath.clear();
+        }
+        if (shell.menuChoice == 'F') {
+            shell.jobCounter = 0;
+        }
+    }
+}
+
+int runShell(ShellState& shell,
+             const Translators& translators,
+             const std::vector<std::string>& parameters) {
+    selectWindow(shell.console, 1);
+    clearWindow(shell.console);
+    shell.jobCounter = -1;
+    shell.defaultPrefix.clear();
+    parseCommandLine(shell, parameters);
+    shell.batchMode = false;
+
+    runMainLoop(shell, translators);
+
+    deleteOptionsFile(shell);
+    selectWindow(shell.console, 1);
+    clearWindow(shell.console);
+    refreshScreen(shell.console);
+    return 0;
+}
+
+} // namespace zentrav

@@ -1,0 +1,345 @@
+#include "platform/fatal_io_error.h"
+#include "shell/main_loop.h"
+#include "shell/messages.h"
+#include "shell_rig.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace zentrav {
+namespace {
+
+// How a fake translator ends a job.
+enum class Outcome {
+    Complete,        // closes both files, counts 7 entities
+    ReportProblem,   // reports message 5, then completes
+    CancelTarnToDxf, // Esc in the options dialog: both files left open
+    CancelDxfToTarn, // Esc in the options dialog: target closed and deleted
+    NoEntities,      // a DXF file without ENTITIES: both closed, count stays -1
+    FailWrite,       // a write to the target fails
+    Interrupt,       // a signal arrives during the translation
+};
+
+// What a translator found when it was called.
+struct JobSeen {
+    char menuChoice = '?';
+    std::int32_t jobCounter = 0;
+    std::int32_t entityCount = 0; // on entry
+    bool sourceOpen = false;
+    bool targetOpen = false;
+    std::string source; // as opened
+    std::string target; // as created
+};
+
+// Translators that record the job contract and end as scripted (the last
+// outcome repeats for further jobs).
+struct FakeTranslators {
+    std::vector<Outcome> outcomes{Outcome::Complete};
+    std::vector<JobSeen> jobs;
+
+    void translate(ShellState& shell) {
+        jobs.push_back({shell.menuChoice, shell.jobCounter, shell.entityCount,
+                        shell.sourceText.isOpen(), shell.targetText.isOpen(),
+                        shell.sourceText.name(), shell.targetText.name()});
+        const Outcome outcome = outcomes[std::min(jobs.size(), outcomes.size()) - 1];
+        switch (outcome) {
+        case Outcome::ReportProblem:
+            reportMessage(shell, 5, "FOO", " ");
+            [[fallthrough]];
+        case Outcome::Complete:
+            shell.targetText.writeLine("0");
+            shell.sourceText.close();
+            shell.targetText.close();
+            shell.entityCount = 7;
+            return;
+        case Outcome::CancelTarnToDxf:
+            return;
+        case Outcome::CancelDxfToTarn: {
+            const std::string target = shell.targetText.name();
+            shell.targetText.close();
+            shell.files.remove(target);
+            return;
+        }
+        case Outcome::NoEntities:
+            shell.targetText.writeLine("VIEW    1");
+            shell.sourceText.close();
+            shell.targetText.close();
+            return;
+        case Outcome::FailWrite:
+            shell.targetText.writeLine("0");
+            throw FatalIoError("write", shell.targetText.name(), "No space left on device");
+        case Outcome::Interrupt:
+            shell.targetText.writeLine("0");
+            throw Interrupted{2};
+        }
+    }
+
+    Translators translators() {
+        return {[this](ShellState& shell) { translate(shell); },
+                [this](ShellState& shell) { translate(shell); }};
+    }
+};
+
+constexpr std::string_view ABOUT = "PLEASE NOTE:";
+constexpr std::string_view MENU = "ZENTRAV offers:";
+constexpr std::string_view SUMMARY = "Translation complete.";
+
+TEST(ParseCommandLine, SplitsTheRequestAndTheNames) {
+    struct Case {
+        std::string_view name;
+        std::vector<std::string> parameters;
+        char menuChoice;
+        std::int32_t jobCounter;
+        std::string_view source;
+        std::string_view target;
+    };
+    const Case cases[] = {
+        {"none", {}, '?', -1, "", ""},
+        {"joined", {"A/PART1/PART1X"}, 'A', 0, "PART1", "PART1X"},
+        {"separate", {"A", "PART1", "PART1X"}, 'A', 0, "PART1", "PART1X"},
+        {"lower case", {"a", "part1", "part1x"}, 'A', 0, "PART1", "PART1X"},
+        {"request alone", {"B"}, 'B', 0, "", ""},
+        {"other request", {"X", "PART1", "PART1X"}, '?', -1, "PART1", "PART1X"},
+        {"empty request", {"/PART1"}, '?', -1, "PART1", ""},
+        {"request word", {"BACK", "PART1"}, 'B', 0, "PART1", ""},
+        {"blanks removed", {"A PART1 PART1X"}, 'A', 0, "", ""},
+        {"blanks inside a name", {"a", " dwg\\part 1 "}, 'A', 0, "DWG\\PART1", ""},
+        {"further fields ignored", {"A", "P1", "P2", "P3"}, 'A', 0, "P1", "P2"},
+        {"cut to 79", {"A", std::string(100, 'x')}, 'A', 0, std::string(77, 'X'), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellRig rig;
+        rig.shell.sourceName = "OLD";
+        rig.shell.targetName = "OLD";
+        parseCommandLine(rig.shell, c.parameters);
+        EXPECT_EQ(rig.shell.menuChoice, c.menuChoice);
+        EXPECT_EQ(rig.shell.jobCounter, c.jobCounter);
+        EXPECT_EQ(rig.shell.sourceName, c.source);
+        EXPECT_EQ(rig.shell.targetName, c.target);
+    }
+}
+
+TEST(RunShell, CommandLineRequestRunsTheJobWithoutMenuOrAboutScreen) {
+    const std::vector<std::string> forms[] = {
+        {"A/PART1/PART1X"}, {"A", "PART1", "PART1X"}, {"a", "part1", "part1x"}};
+    for (const std::vector<std::string>& parameters : forms) {
+        SCOPED_TRACE(parameters[0]);
+        ShellRig rig;
+        FakeTranslators fake;
+        rig.files.putFile("PART1.TRN", "LINE 0,0,0,1,1,0\r\n");
+        rig.terminal.script({" ", "E"});
+        EXPECT_EQ(runShell(rig.shell, fake.translators(), parameters), 0);
+        ASSERT_EQ(fake.jobs.size(), 1u);
+        const JobSeen& job = fake.jobs[0];
+        EXPECT_EQ(job.menuChoice, 'A');
+        EXPECT_EQ(job.jobCounter, 1);
+        EXPECT_EQ(job.entityCount, -1);
+        EXPECT_TRUE(job.sourceOpen);
+        EXPECT_TRUE(job.targetOpen);
+        EXPECT_EQ(job.source, "PART1.TRN");
+        EXPECT_EQ(job.target, "PART1X.DXF");
+        EXPECT_EQ(rig.terminal.appearances(ABOUT), 0);
+        EXPECT_EQ(rig.terminal.keysReadOn(SUMMARY), 1);
+        EXPECT_EQ(rig.terminal.appearances(MENU), 1); // after the job
+        EXPECT_EQ(rig.files.fileBytes("PART1X.DXF"), "0\r\n");
+        EXPECT_EQ(rig.terminal.keysLeft(), 0u);
+    }
+}
+
+TEST(RunShell, RequestAloneAsksForBothNames) {
+    ShellRig rig;
+    FakeTranslators fake;
+    rig.files.putFile("PART1.DXF", "");
+    rig.terminal.script({"part1", KEY_ENTER, "part1x", KEY_ENTER, " ", "E"});
+    runShell(rig.shell, fake.translators(), {"B"});
+    ASSERT_EQ(fake.jobs.size(), 1u);
+    EXPECT_EQ(fake.jobs[0].menuChoice, 'B');
+    EXPECT_EQ(fake.jobs[0].source, "PART1.DXF");
+    EXPECT_EQ(fake.jobs[0].target, "PART1X.TRN");
+    EXPECT_EQ(rig.terminal.appearances(ABOUT), 0);
+    EXPECT_EQ(rig.terminal.keysLeft(), 0u);
+}
+
+TEST(RunShell, OtherRequestShowsTheMenuAndThenUsesTheNames) {
+    ShellRig rig;
+    FakeTranslators fake;
+    rig.files.putFile("PART1.TRN", "");
+    rig.terminal.script({"a", " ", " ", "E"}); // menu, about screen, summary, menu
+    runShell(rig.shell, fake.translators(), {"X", "PART1", "PART1X"});
+    ASSERT_EQ(fake.jobs.size(), 1u);
+    EXPECT_EQ(fake.jobs[0].source, "PART1.TRN");
+    EXPECT_EQ(fake.jobs[0].target, "PART1X.DXF");
+    EXPECT_EQ(rig.terminal.appearances(MENU), 2);
+    EXPECT_EQ(rig.terminal.appearances(ABOUT), 1);
+    EXPECT_EQ(rig.terminal.keysLeft(), 0u);
+}
+
+TEST(RunShell, MenuTakesLowerCaseKeysAndShowsTheAboutScreenOncePerRun) {
+    ShellRig rig;
+    FakeTranslators fake;
+    rig.files.putFile("PART1.TRN", "");
+    rig.files.putFile("PART1.DXF", "");
+    rig.terminal.script({"q", "1", KEY_ENTER, "b", " ", "part1", KEY_ENTER, KEY_ENTER, " ", "a",
+                         "part1", KEY_ENTER, KEY_ENTER, " ", "e"});
+    EXPECT_EQ(runShell(rig.shell, fake.translators(), {}), 0);
+    ASSERT_EQ(fake.jobs.size(), 2u);
+    EXPECT_EQ(fake.jobs[0].menuChoice, 'B');
+    EXPECT_EQ(fake.jobs[0].target, "PART1.TRN");
+    EXPECT_EQ(fake.jobs[1].menuChoice, 'A');
+    EXPECT_EQ(fake.jobs[1].target, "PART1.DXF");
+    for (const JobSeen& job : fake.jobs) {
+        EXPECT_EQ(job.jobCounter, 1);
+        EXPECT_EQ(job.entityCount, -1);
+    }
+    EXPECT_EQ(rig.terminal.appearances(ABOUT), 1);
+    EXPECT_EQ(rig.terminal.appearances(MENU), 3);
+    EXPECT_EQ(rig.terminal.keysReadOn(SUMMARY), 2);
+    EXPECT_EQ(rig.terminal.keysLeft(), 0u);
+}
+
+TEST(RunShell, EnterOnAnEmptySourcePromptRunsABatchOverEveryDrawing) {
+    ShellRig rig;
+    FakeTranslators fake;
+    for (const char* name : {"P3.TRN", "P1.TRN", "p2.trn", "X.DXF", "P4.TRN.BAK"}) {
+        rig.files.putFile(name, "");
+    }
+    rig.terminal.script({"a", " ", KEY_ENTER, KEY_ENTER, " ", " ", " ", "e"});
+    runShell(rig.shell, fake.translators(), {});
+    ASSERT_EQ(fake.jobs.size(), 3u);
+    const std::string_view sources[] = {"P1.TRN", "P3.TRN", "p2.trn"};
+    const std::string_view targets[] = {"P1.DXF", "P3.DXF", "p2.DXF"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fake.jobs[i].menuChoice, 'C');
+        EXPECT_EQ(fake.jobs[i].jobCounter, static_cast<std::int32_t>(i + 1));
+        EXPECT_EQ(fake.jobs[i].entityCount, -1);
+        EXPECT_TRUE(fake.jobs[i].sourceOpen);
+        EXPECT_TRUE(fake.jobs[i].targetOpen);
+        EXPECT_EQ(fake.jobs[i].source, sources[i]);
+        EXPECT_EQ(fake.jobs[i].target, targets[i]);
+        EXPECT_TRUE(rig.files.exists(targets[i]));
+    }
+    EXPECT_EQ(rig.terminal.keysReadOn(SUMMARY), 3);
+    EXPECT_EQ(rig.terminal.appearances(MENU), 2); // before and after the batch
+    EXPECT_EQ(rig.terminal.appearances("Target file name:"), 1);
+    EXPECT_FALSE(rig.shell.batchMode);
+    EXPECT_EQ(rig.terminal.keysLeft(), 0u);
+}
+
+TEST(RunShell, EachJobOfABatchStartsWithoutProblems) {
+    ShellRig rig;
+    FakeTranslators fake;
+    fake.outcomes = {Outcome::ReportProblem, Outcome::Complete};
+    rig.files.putFile("P1.DXF", "");
+    rig.files.putFile("P2.DXF", "");
+    rig.terminal.script({"b", " ", "p*", KEY_ENTER, KEY_ENTER, " "});
+    EXPECT_THROW(runShell(rig.shell, fake.translators(), {}), ScriptExhausted);
+    // Stopped at the second summary: the first job's message is gone, the
+    // second job reported none.
+    EXPECT_EQ(rig.terminal.keysReadOn(SUMMARY), 2);
+    EXPECT_EQ(rig.errorWindow().substr(0, 25), "No problems encountered.\n");
+    EXPECT_EQ(rig.shell.problemCount, 0);
+    EXPECT_EQ(rig.shell.messageRow, 1);
+    ASSERT_EQ(fake.jobs.size(), 2u);
+    EXPECT_EQ(fake.jobs[1].menuChoice, 'D');
+}
+
+TEST(RunShell, IncompleteTranslationShowsNoSummaryAndLeavesNoFileOpen) {
+    struct Case {
+        std::string_view name;
+        Outcome outcome;
+        const char* menuKey;
+        std::string_view source;
+        std::string_view target;
+        std::optional<std::string> targetAfter; // nullopt: deleted
+    };
+    const Case cases[] = {
+        {"TARN to DXF cancelled", Outcome::CancelTarnToDxf, "a", "PART1.TRN", "PART1.DXF", ""},
+        {"DXF to TARN cancelled", Outcome::CancelDxfToTarn, "b", "PART1.DXF", "PART1.TRN",
+         std::nullopt},
+        {"DXF without ENTITIES", Outcome::NoEntities, "b", "PART1.DXF", "PART1.TRN",
+         "VIEW    1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellRig rig;
+        FakeTranslators fake;
+        fake.outcomes = {c.outcome};
+        rig.files.putFile(c.source, "");
+        rig.terminal.script({c.menuKey, " ", "part1", KEY_ENTER, KEY_ENTER, "e"});
+        EXPECT_EQ(runShell(rig.shell, fake.translators(), {}), 0);
+        ASSERT_EQ(fake.jobs.size(), 1u);
+        EXPECT_EQ(fake.jobs[0].target, c.target);
+        EXPECT_EQ(rig.terminal.keysReadOn(SUMMARY), 0);
+        EXPECT_EQ(rig.terminal.appearances(MENU), 2);
+        EXPECT_FALSE(rig.shell.sourceText.isOpen());
+        EXPECT_FALSE(rig.shell.targetText.isOpen());
+        EXPECT_EQ(rig.files.fileBytes(c.target), c.targetAfter);
+        EXPECT_EQ(rig.terminal.keysLeft(), 0u);
+    }
+}
+
+TEST(RunShell, TargetOfATranslationEndedByAFailureOrASignalIsRemoved) {
+    {
+        ShellRig rig;
+        FakeTranslators fake;
+        fake.outcomes = {Outcome::FailWrite};
+        rig.files.putFile("PART1.TRN", "");
+        EXPECT_THROW(runShell(rig.shell, fake.translators(), {"A", "PART1", "PART1X"}),
+                     FatalIoError);
+        EXPECT_FALSE(rig.files.exists("PART1X.DXF"));
+        EXPECT_TRUE(rig.files.exists("PART1.TRN"));
+    }
+    {
+        ShellRig rig;
+        FakeTranslators fake;
+        fake.outcomes = {Outcome::Interrupt};
+        rig.files.putFile("PART1.DXF", "");
+        EXPECT_THROW(runShell(rig.shell, fake.translators(), {"B", "PART1", "PART1X"}),
+                     Interrupted);
+        EXPECT_FALSE(rig.files.exists("PART1X.TRN"));
+        EXPECT_TRUE(rig.files.exists("PART1.DXF"));
+    }
+}
+
+TEST(RunShell, ExitDeletesTheOptionsFileAndClearsTheScreen) {
+    ShellRig rig;
+    FakeTranslators fake;
+    rig.files.putFile("CTRL.VAR", "D\r\n1\r\n1\r\n0\r\n1\r\n");
+    rig.files.putFile("PART1.TRN", "");
+    rig.terminal.script({"E"});
+    EXPECT_EQ(runShell(rig.shell, fake.translators(), {}), 0);
+    EXPECT_FALSE(rig.files.exists("CTRL.VAR"));
+    EXPECT_TRUE(rig.files.exists("PART1.TRN"));
+    EXPECT_EQ(rig.region(1, 1, 80, 24), std::string(23, '\n'));
+    EXPECT_TRUE(fake.jobs.empty());
+}
+
+TEST(RunShell, ExitWithoutAnOptionsFileIsSilent) {
+    ShellRig rig;
+    FakeTranslators fake;
+    rig.terminal.script({"e"});
+    EXPECT_EQ(runShell(rig.shell, fake.translators(), {}), 0);
+    EXPECT_EQ(rig.files.removeCount(), 0);
+    EXPECT_EQ(rig.errorWindow(), std::string(10, '\n'));
+}
+
+TEST(RunShell, ExitDeletesTheOptionsFileOnTheDesignatedDrive) {
+    ShellRig rig;
+    FakeTranslators fake;
+    rig.files.mapDrive('C', "C");
+    rig.files.failCreate("/IO_TEST.DEF");
+    rig.files.putFile("PART1.TRN", "");
+    rig.files.putFile("C:CTRL.VAR", "A\r\n");
+    rig.files.putFile("CTRL.VAR", "A\r\n");
+    rig.terminal.script({"A", " ", "c", KEY_ESCAPE, "E"});
+    runShell(rig.shell, fake.translators(), {});
+    EXPECT_FALSE(rig.files.exists("C:CTRL.VAR"));
+    EXPECT_TRUE(rig.files.exists("CTRL.VAR"));
+}
+
+} // namespace
+} // namespace zentrav
