@@ -30,11 +30,13 @@ struct Console {
     int cursorRow = 1;
 };
 
-// Any number other than 1..5 selects window 1.
+// Any number other than 1..5 selects window 1. The cursor goes to column 1,
+// row 1 of the window.
 void selectWindow(Console& console, int number);
 // Writes at most the first 79 characters of text at column, row of the
 // selected window in colour, clears the rest of the row and leaves the
 // cursor after the text with colourAfter as the colour of plain writes.
+// A position outside the window leaves the cursor where it was.
 void writeAt(Console& console,
              std::string_view text,
              std::uint8_t colour,
@@ -42,7 +44,9 @@ void writeAt(Console& console,
              int row,
              std::uint8_t colourAfter);
 // Plain write at the cursor; past the window's right edge it continues on
-// the next row.
+// the next row. As on the text-mode console, writing a row's last column
+// moves the cursor to the next row at once, and writing the window's last
+// cell scrolls the window up one row.
 void writeText(Console& console, std::string_view text);
 void setColour(Console& console, std::uint8_t colour);
 // A line end: column 1 of the next row; on the last row the window scrolls up.

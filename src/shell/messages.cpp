@@ -1,8 +1,8 @@
 #include "shell/messages.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
+#include <iterator>
 #include <string>
 
 namespace zentrav {
@@ -17,7 +17,7 @@ struct MessageTemplate {
     std::uint8_t colour = LIGHT_RED;
 };
 
-constexpr std::array<MessageTemplate, MESSAGE_COUNT> MESSAGES{{
+constexpr MessageTemplate MESSAGES[] = {
     {"Array ({A}) has dimension errors", LIGHT_RED},
     {"Array ({A}) not found for {B}", LIGHT_RED},
     {"Array data error", LIGHT_RED},
@@ -53,7 +53,8 @@ constexpr std::array<MessageTemplate, MESSAGE_COUNT> MESSAGES{{
     {"View {A} not translatable into ECS", LIGHT_GREEN},
     {"Duplicate block file ({A})", LIGHT_RED},
     {"TEXT entity exceeds 10 lines", LIGHT_GREEN},
-}};
+};
+static_assert(std::size(MESSAGES) == MESSAGE_COUNT);
 
 constexpr std::size_t MAX_TEXT_LENGTH = 79;
 constexpr int ERROR_WINDOW = 4;
