@@ -92,8 +92,8 @@ TEST(ParseCommandLine, SplitsTheRequestAndTheNames) {
         std::vector<std::string> parameters;
         char menuChoice;
         std::int32_t jobCounter;
-        std::string_view source;
-        std::string_view target;
+        std::string source;
+        std::string target;
     };
     const Case cases[] = {
         {"none", {}, '?', -1, "", ""},
