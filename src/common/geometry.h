@@ -1,0 +1,60 @@
+#pragma once
+// Plane and space geometry shared by both directions: the one near-zero
+// test, angles in degrees, three-component vectors and 3 x 3 matrices for
+// view transformations, and the arbitrary axis algorithm that builds an
+// entity coordinate system from its normal.
+
+#include "common/float48.h"
+
+namespace zentrav {
+
+constexpr long double DEGREES_PER_RADIAN = 57.29577951L;
+constexpr long double RADIANS_PER_DEGREE = 0.0174532925L;
+constexpr long double NEAR_ZERO = 0.000001L;
+constexpr long double ARBITRARY_AXIS_LIMIT = 1.0L / 64.0L;
+
+struct Vec3 {
+    Float48 x;
+    Float48 y;
+    Float48 z;
+};
+
+// Row-major: m[0] is row 1 (m11, m12, m13). A point is transformed as a
+// column vector: new = M x old.
+struct Matrix3 {
+    Float48 m[3][3]{};
+};
+
+Matrix3 identityMatrix();
+
+// True when |x| < 0.000001.
+bool isNearZero(long double x);
+// The square root of a*a + b*b.
+long double hypot(long double a, long double b);
+// Into 0..360 (360 itself stays 360).
+void normaliseAngle(Float48& angle);
+long double normalisedAngle(long double angle);
+// Direction in degrees, 0..360, of the vector from start to end.
+void angleOfVector(long double xEnd,
+                   long double yEnd,
+                   long double xStart,
+                   long double yStart,
+                   Float48& angle);
+// Divides by the length; a near-zero vector becomes (0, 0, 0).
+void normaliseVector(Vec3& v);
+// result = a x b, normalised.
+void crossNormalised(const Vec3& a, const Vec3& b, Vec3& result);
+// Replaces m by its adjugate (the inverse for the orthonormal matrices here).
+void adjugate(Matrix3& m);
+// (x, y, z) becomes m x (x, y, z).
+void transformPoint(Float48& x, Float48& y, Float48& z, const Matrix3& m);
+// The inverse transformation for orthonormal m.
+void transformByAdjugate(Float48& x, Float48& y, Float48& z, const Matrix3& m);
+// b becomes a x b.
+void matrixMultiply(const Matrix3& a, Matrix3& b);
+// Builds rows 1 (X axis) and 2 (Y axis) from the normal in row 3.
+void arbitraryAxes(Matrix3& m);
+// Rotates (x, y, z) about the z axis by angle radians.
+void rotateAboutZ(Float48& x, Float48& y, Float48& z, long double angle);
+
+} // namespace zentrav

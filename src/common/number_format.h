@@ -1,0 +1,21 @@
+#pragma once
+// The one place numbers become text in both drawing formats: reals in fixed
+// point with 6 decimals (a half rounds away from zero, -0.000000 keeps its
+// sign), integers plain (TARN) or right-aligned in 6 (DXF), and the DXF
+// group-code line.
+
+#include <string>
+
+namespace zentrav {
+
+// Appends value as fixed point with 6 decimals in at least 8 characters.
+void appendReal(std::string& out, long double value);
+std::string formatReal(long double value);
+// Appends value in decimal without padding.
+void appendInteger(std::string& out, long long value);
+// Appends value right-aligned in 6 characters (DXF integer value line).
+void appendDxfInteger(std::string& out, long long value);
+// Appends a DXF group code right-aligned in 3 characters.
+void appendDxfCode(std::string& out, int code);
+
+} // namespace zentrav
