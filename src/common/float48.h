@@ -17,6 +17,12 @@ public:
     Float48(long double value); // NOLINT: implicit by design, records store long doubles
     operator long double() const { return value_; } // NOLINT: implicit by design
 
+    // Stored arithmetic: computed in long double, rounded when stored back.
+    Float48& operator+=(long double other) { return *this = value_ + other; }
+    Float48& operator-=(long double other) { return *this = value_ - other; }
+    Float48& operator*=(long double other) { return *this = value_ * other; }
+    Float48& operator/=(long double other) { return *this = value_ / other; }
+
     // The 6-byte encoding: byte 0 the exponent biased by 129 (0: the value 0),
     // bytes 1 to 5 the fraction, least significant first, with an implied
     // leading 1; the top bit of byte 5 is the sign.

@@ -35,11 +35,8 @@ long double hypot(long double a, long double b);
 void normaliseAngle(Float48& angle);
 long double normalisedAngle(long double angle);
 // Direction in degrees, 0..360, of the vector from start to end.
-void angleOfVector(long double xEnd,
-                   long double yEnd,
-                   long double xStart,
-                   long double yStart,
-                   Float48& angle);
+void angleOfVector(
+    long double xEnd, long double yEnd, long double xStart, long double yStart, Float48& angle);
 // Divides by the length; a near-zero vector becomes (0, 0, 0).
 void normaliseVector(Vec3& v);
 // result = a x b, normalised.

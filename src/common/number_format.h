@@ -8,11 +8,17 @@
 
 namespace zentrav {
 
-// Appends value as fixed point with 6 decimals in at least 8 characters.
+// Appends value as fixed point with 6 decimals in at least 8 characters:
+// the exact binary value rounded to 6 decimals, a half away from zero; a
+// negative value that rounds to zero keeps its sign, zero itself (also
+// -0.0) is 0.000000. At most 18 significant digits come from the value, the
+// digits after them are zeros. An infinity is written as the largest
+// Float48 of its sign, NaN as 0.000000.
 void appendReal(std::string& out, long double value);
 std::string formatReal(long double value);
 // Appends value in decimal without padding.
 void appendInteger(std::string& out, long long value);
+std::string formatInteger(long long value);
 // Appends value right-aligned in 6 characters (DXF integer value line).
 void appendDxfInteger(std::string& out, long long value);
 // Appends a DXF group code right-aligned in 3 characters.
