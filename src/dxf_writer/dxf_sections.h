@@ -55,6 +55,11 @@ void extendExtents(TarnToDxfTranslation& translation, long double x, long double
 // TARN colours 1 to 15 become their DXF colour numbers; others stay.
 void mapColour(std::int16_t& colour);
 
+// Makes the translation's private work directory (near the default prefix)
+// unless it exists; false when it cannot be made, which the callers treat
+// like a work file that cannot be created.
+bool ensureWorkDirectory(TarnToDxfTranslation& translation);
+
 // Creates TABLE.TMP in the work directory and writes the TABLES section's
 // opening, the LTYPE table and the head of the LAYER table with layer 0.
 // A failed creation only sets tablesFailed.

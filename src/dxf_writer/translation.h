@@ -19,16 +19,16 @@
 namespace zentrav {
 
 struct TarnToDxfTranslation {
-    ShellState& shell;          // messages, host files, source and target text
-    TarnToDxfOptions options;   // as asked or loaded for this translation
-    DxfWriterState writer;      // extents, layer marks, tables state, block counters
-    ViewTable viewTable{};      // entries 1 to viewCount defined; entry 0 never translatable
-    std::int16_t viewCount = 1; // view 1, the top view, is always defined
-    CurrentAttributes current;  // current view, colour, level, ... and text defaults
+    ShellState& shell;           // messages, host files, source and target text
+    TarnToDxfOptions options{};  // as asked or loaded for this translation
+    DxfWriterState writer{};     // extents, layer marks, tables state, block counters
+    ViewTable viewTable{};       // entries 1 to viewCount defined; entry 0 never translatable
+    std::int16_t viewCount = 1;  // view 1, the top view, is always defined
+    CurrentAttributes current{}; // current view, colour, level, ... and text defaults
 
-    WorkDirectory workDirectory; // private directory of TABLE.TMP, DIM_BLK.TMP, *.ARR
-    TextWriter tablesFile;       // TABLE.TMP while the first pass writes it
-    TextWriter dimBlocksFile;    // DIM_BLK.TMP while the first pass writes it
+    WorkDirectory workDirectory{}; // private directory of TABLE.TMP, DIM_BLK.TMP, *.ARR
+    TextWriter tablesFile{};       // TABLE.TMP while the first pass writes it
+    TextWriter dimBlocksFile{};    // DIM_BLK.TMP while the first pass writes it
 
     bool dimBlocksOpen = false;     // DIM_BLK.TMP was created and takes block definitions
     bool dimensionEntities = false; // DIMENSION entities with *D blocks may be written (C, D)

@@ -7,6 +7,7 @@
 // a view other than the top view is translated at all.
 
 #include "common/float48.h"
+#include "common/geometry.h"
 
 #include <array>
 #include <cstdint>
@@ -23,23 +24,16 @@ constexpr std::int16_t ECS_DIRECT = 1;  // view coordinates are ECS coordinates
 constexpr std::int16_t ECS_ROTATED = 2; // after a turn by ecsAngle about the view's z axis
 constexpr std::int16_t ECS_UNTRANSLATABLE = -1;
 
-// A 3 x 3 view matrix as the table keeps it, rows and columns 1 to 3 stored
-// at [row - 1][column - 1]: world = matrix x view, with column vectors.
-using ViewMatrix = std::array<std::array<Float48, 3>, 3>;
-
 struct ViewEntry {
     std::int16_t number = 0;                   // the view number used in TARN statements
     std::int16_t ecsStatus = ECS_UNCLASSIFIED; // one of the ECS_ constants
     Float48 ecsAngle;                          // radians; the in-plane turn for ECS_ROTATED
-    ViewMatrix matrix{};                       // view-to-world transform
+    Matrix3 matrix{}; // view to world: world = matrix x view, m[row - 1][column - 1]
 };
 
 // The table: entry 0 (never translatable, all-zero matrix) and entries 1 to
 // MAX_VIEWS, of which 1 to viewCount are defined.
 using ViewTable = std::array<ViewEntry, MAX_VIEWS + 1>;
-
-// The identity matrix in table form.
-ViewMatrix identityViewMatrix();
 
 // True when every element of the entry's matrix is within 0.000001 of the
 // identity's.
