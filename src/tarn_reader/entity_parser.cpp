@@ -1,0 +1,294 @@
+#include "tarn_reader/entity_parser.h"
+
+#include "common/readers.h"
+#include "dxf_writer/dxf_sections.h"
+#include "dxf_writer/translation.h"
+#include "dxf_writer/views.h"
+#include "platform/source_text.h"
+#include "shell/messages.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zentrav {
+
+namespace {
+
+constexpr int LAST_TEXT_LINE = TEXT_LINES - 1; // text[9]
+constexpr std::size_t FTEXT_CHUNK = 4096;      // reads of an FTEXT file
+constexpr std::array<std::string_view, 4> LINE_TYPE_NAMES{"CONTINUOUS", "DASHED", "CENTER",
+                                                          "HIDDEN"};
+
+// A real field; a missing or bad one reads as 0.
+Float48 realField(SourceText& source) {
+    return readReal(source).value;
+}
+
+// An integer field; a missing or bad one reads as -1.
+std::int16_t integerField(SourceText& source) {
+    return static_cast<std::int16_t>(readInteger(source));
+}
+
+// A real field, or fallback when the field is missing or bad.
+Float48 realFieldOr(SourceText& source, Float48 fallback) {
+    const RealField field = readReal(source);
+    return field.status == REAL_READ ? field.value : fallback;
+}
+
+bool isInRange(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+// Angle, height and aspect after the text of TEXT and FTEXT.
+void readTextReals(TarnToDxfTranslation& translation, TarnEntity& entity) {
+    SourceText& source = translation.shell.sourceText;
+    const CurrentAttributes& current = translation.current;
+    entity.w[2] = realFieldOr(source, current.currentTextAngle);
+    entity.z[1] = realFieldOr(source, current.currentTextHeight);
+    entity.w[1] = realFieldOr(source, current.currentTextAspect);
+}
+
+// Reads characters up to the delimiter across line ends after the tenth
+// text line: the rest of an overlong text is dropped. Stops at the end of
+// the source.
+void discardToDelimiter(SourceText& source, char delimiter) {
+    while (!source.eof()) {
+        if (source.eoln()) {
+            source.skipLine();
+        } else if (source.read() == delimiter) {
+            return;
+        }
+    }
+}
+
+// The FTEXT file name: from the first non-blank character up to the next
+// "," (consumed) or to the end of the line, at most 79 characters. Trailing
+// blanks are not part of a file name.
+std::string readFileName(SourceText& source) {
+    char character = ' ';
+    while (character == ' ' && !source.eoln()) {
+        character = source.read();
+    }
+    std::string name;
+    if (character != ' ') {
+        while (character != ',') {
+            if (name.size() < MAX_TEXT) {
+                name.push_back(character);
+            }
+            if (source.eoln()) {
+                break;
+            }
+            character = source.read();
+        }
+    }
+    while (!name.empty() && name.back() == ' ') {
+        name.pop_back();
+    }
+    return name;
+}
+
+// The first ten lines of an FTEXT file, each cut to 79 characters; count is
+// the index of the last line read (-1 for an empty file).
+void readTextFile(std::unique_ptr<InputStream> stream,
+                  const std::string& name,
+                  TarnEntity& entity) {
+    SourceText file;
+    file.open(std::move(stream), name, FTEXT_CHUNK);
+    entity.count = -1;
+    while (!file.eof() && entity.count < LAST_TEXT_LINE) {
+        ++entity.count;
+        std::string& line = entity.text[static_cast<std::size_t>(entity.count)];
+        line.clear();
+        while (!file.eoln()) {
+            const char character = file.read();
+            if (line.size() < MAX_TEXT) {
+                line.push_back(character);
+            }
+        }
+        file.skipLine();
+    }
+    file.close();
+}
+
+void readFileTextPart(TarnToDxfTranslation& translation, TarnEntity& entity) {
+    ShellState& shell = translation.shell;
+    const std::string name = readFileName(shell.sourceText);
+    std::unique_ptr<InputStream> stream = name.empty() ? nullptr : shell.files.openRead(name);
+    if (stream == nullptr) {
+        reportMessage(shell, 12, name, " ");
+    } else {
+        entity.code = CODE_TEXT;
+        readTextFile(std::move(stream), name, entity);
+    }
+    readTextReals(translation, entity);
+}
+
+} // namespace
+
+void readTextPart(TarnToDxfTranslation& translation, TarnEntity& entity) {
+    SourceText& source = translation.shell.sourceText;
+    entity.count = 0;
+    entity.text[0].clear();
+
+    char delimiter = ' ';
+    while (delimiter == ' ' && !source.eoln()) {
+        delimiter = source.read();
+    }
+    if (delimiter == ' ') {
+        // The line ends before any text: one empty line. Going on to the
+        // next line would take the following statements as text.
+        readTextReals(translation, entity);
+        return;
+    }
+
+    bool closed = false;     // the closing delimiter was read
+    bool overflowed = false; // more than ten lines: the rest was dropped
+    while (true) {
+        std::string& line = entity.text[static_cast<std::size_t>(entity.count)];
+        while (!source.eoln()) {
+            const char character = source.read();
+            if (character == delimiter) {
+                closed = true;
+                break;
+            }
+            if (line.size() < MAX_TEXT) {
+                line.push_back(character);
+            }
+        }
+        if (closed) {
+            break;
+        }
+        source.skipLine();
+        if (source.eof()) {
+            break;
+        }
+        if (entity.count < LAST_TEXT_LINE) {
+            ++entity.count;
+            entity.text[static_cast<std::size_t>(entity.count)].clear();
+            continue;
+        }
+        // Ten full lines with the closing delimiter alone on the next one
+        // are not too many.
+        if (source.peek() == delimiter) {
+            source.read();
+            closed = true;
+            break;
+        }
+        reportMessage(translation.shell, 35, " ", " ");
+        discardToDelimiter(source, delimiter);
+        overflowed = true;
+        break;
+    }
+
+    // A closing delimiter alone at the start of its source line adds no line.
+    if (closed && !overflowed && entity.count > 0 &&
+        entity.text[static_cast<std::size_t>(entity.count)].empty()) {
+        --entity.count;
+    }
+    for (int i = 1; i <= entity.count; ++i) {
+        std::string& line = entity.text[static_cast<std::size_t>(i)];
+        if (line.empty()) {
+            line = " ";
+        }
+    }
+    source.read(); // the separator after the closing delimiter
+    readTextReals(translation, entity);
+}
+
+void parseEntityStatement(TarnToDxfTranslation& translation, TarnEntity& entity) {
+    SourceText& source = translation.shell.sourceText;
+    const StatementCode code = entity.code;
+    const bool isPoint = code == CODE_POINT || code == CODE_VIEW_POINT;
+
+    entity.x[1] = realField(source);
+    entity.y[1] = realField(source);
+    if (code == CODE_TEXT) {
+        readTextPart(translation, entity);
+    } else if (code == CODE_FTEXT) {
+        readFileTextPart(translation, entity);
+    } else {
+        entity.z[1] = realField(source);
+        if (!isPoint) {
+            entity.x[2] = realField(source);
+            if (code != CODE_CIRCLE) {
+                entity.y[2] = realField(source);
+                entity.z[2] = realField(source);
+            }
+        }
+    }
+
+    if (code > CODE_POINT) {
+        entity.view = integerField(source);
+    }
+    entity.colour = integerField(source);
+    entity.level = integerField(source);
+    if (!isPoint) {
+        entity.lineType = integerField(source);
+    }
+    entity.groupNumber = integerField(source);
+    entity.memberNumber = integerField(source);
+    entity.pen = integerField(source);
+    if (code == CODE_LINE || code == CODE_CIRCLE || code == CODE_ARC) {
+        entity.lineWidth = integerField(source);
+    }
+
+    source.skipLine();
+    normaliseAttributes(translation, entity);
+}
+
+void normaliseAttributes(TarnToDxfTranslation& translation, TarnEntity& entity) {
+    ShellState& shell = translation.shell;
+    const CurrentAttributes& current = translation.current;
+
+    if (entity.view < 1) {
+        entity.view = current.currentView;
+    }
+    int viewIndex = findView(translation, entity.view);
+    if (viewIndex == 0) {
+        reportMessage(shell, 10, std::to_string(entity.view), " ");
+        entity.view = 1;
+        viewIndex = 1;
+    }
+    entity.viewIndex = static_cast<std::int16_t>(viewIndex);
+
+    if (!isInRange(entity.colour, 1, 15)) {
+        entity.colour = current.currentColour;
+    }
+    mapColour(entity.colour);
+
+    // A missing level (read as -1) is the current level; any other negative
+    // level counts as its absolute value, taken in int because -32768 has no
+    // 16-bit one.
+    const int level =
+        entity.level == -1 ? current.currentLevel : std::abs(static_cast<int>(entity.level));
+    if (level > MAX_LEVEL) {
+        reportMessage(shell, 6, std::to_string(level), " ");
+    }
+    entity.level =
+        isInRange(level, 1, MAX_LEVEL) ? static_cast<std::int16_t>(level) : current.currentLevel;
+    entity.layerName = "L" + std::to_string(entity.level);
+
+    if (!isInRange(entity.lineType, 1, 4)) {
+        entity.lineType = current.currentLineType;
+    }
+    // A current line type set out of range names no line type: continuous.
+    if (!isInRange(entity.lineType, 1, 4)) {
+        entity.lineType = 1;
+    }
+    entity.lineTypeName = LINE_TYPE_NAMES[static_cast<std::size_t>(entity.lineType - 1)];
+
+    if (!isInRange(entity.pen, 1, 8)) {
+        entity.pen = current.currentPen;
+    }
+    if (!isInRange(entity.lineWidth, 1, 15) || entity.lineWidth % 2 == 0) {
+        entity.lineWidth = current.currentLineWidth;
+    }
+
+    writeLayerEntry(translation, entity);
+}
+
+} // namespace zentrav

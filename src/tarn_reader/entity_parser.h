@@ -1,0 +1,37 @@
+#pragma once
+// The fields of the basic TARN entity statements (LINE, POINT, CIRCLE, ARC,
+// TEXT, FTEXT and the line and point given in view coordinates) read into
+// one entity record, and the normalisation every entity statement ends
+// with: defaults for missing or out-of-range attributes, the layer and line
+// type names, and the LAYER entry of each level the first time it is met.
+
+#include "tarn_reader/tarn_entity.h"
+
+namespace zentrav {
+
+struct TarnToDxfTranslation;
+
+// Reads the fields of a statement with code 1, 2, 3, 4, 9, 16, 17 or 91
+// (already in entity.code) from the translation's source, skips to the next
+// line and normalises the record. A missing or bad real reads as 0, a
+// missing or bad integer as -1 (then replaced by the current default). An
+// FTEXT whose file was read becomes code 9; one whose file cannot be opened
+// keeps code 91 (message 12) and is written by no pass.
+void parseEntityStatement(TarnToDxfTranslation& translation, TarnEntity& entity);
+
+// The text part of TEXT: a delimiter (the first non-blank character, usually
+// a double quote), up to 10 text lines of at most 79 characters (message 35
+// when there are more; the rest up to the delimiter is dropped), the
+// separator after the closing delimiter, then angle, height and aspect
+// (each missing one from the current text defaults). GENDIM and LABEL end
+// with the same text part.
+void readTextPart(TarnToDxfTranslation& translation, TarnEntity& entity);
+
+// Applies the current defaults to the view (message 10 for a view not in
+// the view table), colour (then mapped to its DXF number), level (message 6
+// above 256), line type, pen and line width; names the layer "L" + level and
+// the line type; appends the level's LAYER entry to TABLE.TMP the first time
+// the level is met while the tables are written.
+void normaliseAttributes(TarnToDxfTranslation& translation, TarnEntity& entity);
+
+} // namespace zentrav

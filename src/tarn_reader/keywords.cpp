@@ -1,0 +1,315 @@
+#include "tarn_reader/keywords.h"
+
+#include "dxf_writer/translation.h"
+#include "platform/source_text.h"
+#include "shell/console.h"
+#include "shell/messages.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace zentrav {
+
+namespace {
+
+// Markers of the two keyword forms that read on past the keyword.
+constexpr StatementCode QUALIFIED_SET = -1; // SET, its separator and a qualifier up to ","
+constexpr StatementCode REMARK_FORM = -2;   // REM and up to three more characters
+
+// One row of a decision table: the letters tested at their positions, '?'
+// where a position is not tested, and the code the row gives.
+struct KeywordRule {
+    std::string_view pattern;
+    StatementCode code;
+};
+
+// The keyword table, letters k1 to k8. A keyword no row matches is not
+// recognised. Only the letters written here are ever tested, so LINE, LONE
+// and LINEX are all code 1, and a keyword is known by its first few
+// distinguishing letters.
+constexpr std::array KEYWORD_RULES{
+    KeywordRule{":???????", 73},
+    KeywordRule{"A?O?????", 88},
+    KeywordRule{"A?T?????", CODE_AUTO},
+    KeywordRule{"A?C?????", CODE_ARC},
+    KeywordRule{"A?R?????", CODE_ARRAY},
+    KeywordRule{"C?A?????", 55},
+    KeywordRule{"C?D?????", 86},
+    KeywordRule{"C?E?? ??", 56},
+    KeywordRule{"C?E??S??", 97},
+    KeywordRule{"C?G?????", CODE_SET_VIEW},
+    KeywordRule{"C?L?????", 89},
+    KeywordRule{"C?N?????", CODE_CONIC},
+    KeywordRule{"C?O?????", 80},
+    KeywordRule{"C?R?????", CODE_CIRCLE},
+    KeywordRule{"C?S?????", 34},
+    KeywordRule{"D?L?????", 57},
+    KeywordRule{"D?S?????", 58},
+    KeywordRule{"D?U?????", 20},
+    KeywordRule{"E?E?????", 35},
+    KeywordRule{"E?I?????", 59},
+    KeywordRule{"F???????", CODE_FTEXT},
+    KeywordRule{"G??A????", 81},
+    KeywordRule{"G??D????", CODE_GENDIM},
+    KeywordRule{"G??F????", 62},
+    KeywordRule{"G??G????", 96},
+    KeywordRule{"G??I????", 63},
+    KeywordRule{"G??K????", 64},
+    KeywordRule{"G??M????", 65},
+    KeywordRule{"G??N????", 66},
+    KeywordRule{"G??O????", 70},
+    KeywordRule{"G??S????", 82},
+    KeywordRule{"G??U????", CODE_GROUP},
+    KeywordRule{"G??V????", 69},
+    KeywordRule{"G??E?? ?", 60},
+    KeywordRule{"G??E??M?", 61},
+    KeywordRule{"G??E??X?", 92},
+    KeywordRule{"G??PL???", 67},
+    KeywordRule{"G??PO???", 68},
+    KeywordRule{"H???????", 22},
+    KeywordRule{"IF??????", 71},
+    KeywordRule{"IN??????", 72},
+    KeywordRule{"L?A?????", CODE_LEADER},
+    KeywordRule{"L?B?????", CODE_LABEL},
+    KeywordRule{"L?C?????", 93},
+    KeywordRule{"L?N?????", CODE_LINE},
+    KeywordRule{"L?V?????", CODE_LEVELS},
+    KeywordRule{"M???????", 36},
+    KeywordRule{"O???????", 74},
+    KeywordRule{"P???E???", 37},
+    KeywordRule{"P???L???", CODE_POLYLINE},
+    KeywordRule{"P???P???", 77},
+    KeywordRule{"PO??G???", CODE_POLYGON},
+    KeywordRule{"PR??G???", 85},
+    KeywordRule{"PA??T???", 75},
+    KeywordRule{"PO??T???", CODE_POINT},
+    KeywordRule{"PR??T???", 76},
+    KeywordRule{"R?A?????", 78},
+    KeywordRule{"R?D?????", CODE_REDRAW},
+    KeywordRule{"R?M?????", REMARK_FORM},
+    KeywordRule{"SC??????", 29},
+    KeywordRule{"SI??????", 87},
+    KeywordRule{"SPL?????", CODE_SPLINE},
+    KeywordRule{"SPR?????", 95},
+    KeywordRule{"SE?CO???", CODE_SET_COLOUR},
+    KeywordRule{"SE?CU???", 54},
+    KeywordRule{"SE?D????", 39},
+    KeywordRule{"SE?L????", CODE_SET_LEVEL},
+    KeywordRule{"SE?P????", CODE_SET_PEN},
+    KeywordRule{"SE?TE???", CODE_SET_TEXT},
+    KeywordRule{"SE?TY???", CODE_SET_LINE_TYPE},
+    KeywordRule{"SE? ????", QUALIFIED_SET},
+    KeywordRule{"T???????", CODE_TEXT},
+    KeywordRule{"V??W????", CODE_VIEW},
+    KeywordRule{"V??N????", CODE_VIEW_LINE},
+    KeywordRule{"V??I????", CODE_VIEW_POINT},
+    KeywordRule{"V??L????", CODE_VPOLYGON},
+    KeywordRule{"WA??????", 40},
+    KeywordRule{"WR??????", 79},
+    KeywordRule{"WIN?????", 41},
+    KeywordRule{"WIT?????", CODE_VIEW_PLANE_LINE},
+    KeywordRule{"X???????", CODE_XHATCH},
+};
+
+// The qualifier table of the SET form, letters q1 to q5 (k4 to k8): SET
+// LEVEL, SET LINETYPE and SET COLOR give the codes of SETLEV, SETTYP and
+// SETCOL. A qualifier starting with C that no C row names is code 0 without
+// a message.
+constexpr std::size_t QUALIFIER_LENGTH = 5;
+constexpr std::array QUALIFIER_RULES{
+    KeywordRule{"C?L??", CODE_SET_COLOUR},
+    KeywordRule{"C?N??", 83},
+    KeywordRule{"C????", CODE_NONE},
+    KeywordRule{"D??T?", 49},
+    KeywordRule{"D??I?", 51},
+    KeywordRule{"D??O?", 52},
+    KeywordRule{"D??W?", 84},
+    KeywordRule{"E??F?", CODE_SET_TEXT_FONT},
+    KeywordRule{"E??AN", CODE_SET_TEXT_ANGLE},
+    KeywordRule{"E??AS", CODE_SET_TEXT_ASPECT},
+    KeywordRule{"E??H?", CODE_SET_TEXT_HEIGHT},
+    KeywordRule{"I????", 98},
+    KeywordRule{"L???T", CODE_SET_LINE_TYPE},
+    KeywordRule{"L???W", CODE_SET_LINE_WIDTH},
+    KeywordRule{"L???L", CODE_SET_LEVEL},
+    KeywordRule{"M????", 53},
+    KeywordRule{"PE???", CODE_SET_PEN},
+    KeywordRule{"PR???", 94},
+    KeywordRule{"U????", 50},
+    KeywordRule{"V????", CODE_SET_VIEW},
+};
+
+template <std::size_t N>
+constexpr bool patternsHaveLength(const std::array<KeywordRule, N>& rules, std::size_t length) {
+    for (const KeywordRule& rule : rules) {
+        if (rule.pattern.size() != length) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(patternsHaveLength(KEYWORD_RULES, KEYWORD_LENGTH));
+static_assert(patternsHaveLength(QUALIFIER_RULES, QUALIFIER_LENGTH));
+
+// The codes after which the drawing is known to hold graphics or text.
+constexpr std::array<StatementCode, 14> GRAPHIC_CODES{
+    CODE_LINE,      CODE_POINT,      CODE_CIRCLE,          CODE_ARC,      CODE_LEADER,
+    CODE_POLYGON,   CODE_POLYLINE,   CODE_VIEW_PLANE_LINE, CODE_VPOLYGON, CODE_XHATCH,
+    CODE_VIEW_LINE, CODE_VIEW_POINT, CODE_SPLINE,          CODE_CONIC};
+constexpr std::array<StatementCode, 4> TEXT_CODES{CODE_GENDIM, CODE_LABEL, CODE_TEXT, CODE_FTEXT};
+
+// Statements between two refreshes of the terminal while the count runs.
+constexpr std::int32_t COUNT_REFRESH_INTERVAL = 4096;
+
+char upperCase(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                                : character;
+}
+
+bool isAbove32(char character) {
+    return static_cast<unsigned char>(character) > 32;
+}
+
+template <std::size_t N>
+std::optional<StatementCode> lookUp(const std::array<KeywordRule, N>& rules,
+                                    std::string_view letters) {
+    for (const KeywordRule& rule : rules) {
+        bool matches = true;
+        for (std::size_t i = 0; i < rule.pattern.size() && matches; ++i) {
+            matches = rule.pattern[i] == '?' || rule.pattern[i] == letters[i];
+        }
+        if (matches) {
+            return rule.code;
+        }
+    }
+    return std::nullopt;
+}
+
+// The rest of a SET form up to its first ",": the qualifier, stored from
+// position 4 on. A "T" directly after the keyword (the T of TEXT...) is not
+// stored, so SET TEXTHEIGHT is classified by EXTHE.
+std::optional<StatementCode> classifyQualifiedSet(SourceText& source, KeywordBuffer& keyword) {
+    const std::size_t keywordLetters = keyword.stored;
+    while (!source.eoln()) {
+        const char character = upperCase(source.read());
+        if (character == ',') {
+            break;
+        }
+        if (!(character == 'T' && keyword.stored == keywordLetters)) {
+            keyword.store(character);
+        }
+    }
+    return lookUp(QUALIFIER_RULES, keyword.text().substr(3));
+}
+
+// REM and its kin: up to three more characters on the line; the first of
+// them picks the remark kind (P plot, G group, anything else plain).
+StatementCode classifyRemark(SourceText& source, KeywordBuffer& keyword) {
+    char first = ' ';
+    for (int i = 0; i < 3 && !source.eoln(); ++i) {
+        const char character = upperCase(source.read());
+        if (i == 0) {
+            first = character;
+        }
+        keyword.store(character);
+    }
+    if (first == 'P') {
+        return CODE_REMARK_PLOT;
+    }
+    if (first == 'G') {
+        return CODE_REMARK_GROUP;
+    }
+    return CODE_REMARK;
+}
+
+void showEntityCount(Console& console, std::int32_t count) {
+    selectWindow(console, 3);
+    writeAt(console, "Entity count: ", LIGHT_CYAN, 1, 3, LIGHT_GREEN);
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%5d", static_cast<int>(count));
+    writeText(console, std::string_view(digits, static_cast<std::size_t>(length)));
+    endLine(console);
+    if (count % COUNT_REFRESH_INTERVAL == 0) {
+        refreshScreen(console);
+    }
+}
+
+template <std::size_t N>
+bool contains(const std::array<StatementCode, N>& codes, StatementCode code) {
+    for (const StatementCode listed : codes) {
+        if (listed == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool isGraphicCode(StatementCode code) {
+    return contains(GRAPHIC_CODES, code);
+}
+
+bool isTextCode(StatementCode code) {
+    return contains(TEXT_CODES, code);
+}
+
+void KeywordBuffer::store(char letter) {
+    if (stored < KEYWORD_LENGTH) {
+        letters[stored] = letter;
+    }
+    ++stored;
+}
+
+KeywordBuffer readKeyword(SourceText& source) {
+    KeywordBuffer keyword;
+    char current = ' ';
+    while (!isAbove32(current) && !source.eoln()) {
+        current = source.read();
+    }
+    while (isAbove32(current) && keyword.stored < KEYWORD_LENGTH && !source.eoln()) {
+        keyword.store(upperCase(current));
+        current = source.read();
+    }
+    // The last character of a line is read with the line end right after
+    // it, so it has not been stored yet. A control character there (the
+    // tab of a line of blanks and tabs) stays a blank.
+    if (source.eoln() && keyword.stored < KEYWORD_LENGTH) {
+        keyword.store(isAbove32(current) ? upperCase(current) : ' ');
+    }
+    return keyword;
+}
+
+std::optional<StatementCode> classifyKeyword(SourceText& source, KeywordBuffer& keyword) {
+    const std::optional<StatementCode> code = lookUp(KEYWORD_RULES, keyword.text());
+    if (code == QUALIFIED_SET) {
+        return classifyQualifiedSet(source, keyword);
+    }
+    if (code == REMARK_FORM) {
+        return classifyRemark(source, keyword);
+    }
+    return code;
+}
+
+StatementCode readStatementCode(TarnToDxfTranslation& translation) {
+    ShellState& shell = translation.shell;
+    if (shell.entityCount >= 0) {
+        ++shell.entityCount;
+        showEntityCount(shell.console, shell.entityCount);
+    }
+    KeywordBuffer keyword = readKeyword(shell.sourceText);
+    const std::optional<StatementCode> classified = classifyKeyword(shell.sourceText, keyword);
+    if (!classified) {
+        reportMessage(shell, 5, keyword.text(), " ");
+        return CODE_NONE;
+    }
+    const StatementCode code = *classified;
+    if (isGraphicCode(code)) {
+        translation.graphicsSeen = true;
+    } else if (isTextCode(code)) {
+        translation.textSeen = true;
+    }
+    return code;
+}
+
+} // namespace zentrav

@@ -1,0 +1,218 @@
+#include "support/scripted_terminal.h"
+#include "tarn_reader/keywords.h"
+#include "tarn_reader_rig.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zentrav {
+namespace {
+
+// The rest of the current source line, read up to its end: where the
+// recogniser left the source for the statement's fields.
+std::string restOfLine(SourceText& source) {
+    std::string rest;
+    while (!source.eoln()) {
+        rest.push_back(source.read());
+    }
+    return rest;
+}
+
+struct KeywordCase {
+    std::string_view name;
+    std::string_view line;    // one statement line
+    StatementCode code;       // what readStatementCode returns
+    std::string_view message; // the message shown, empty for none
+    std::string_view rest;    // what is left on the line for the fields
+};
+
+constexpr std::string_view NO_MESSAGE;
+
+// One statement per row; the message, when there is one, is number 5.
+const KeywordCase KEYWORD_CASES[] = {
+    {"line", "LINE 0, 0", 1, NO_MESSAGE, "0, 0"},
+    {"lone: only k1 and k3 are tested", "LONE 1", 1, NO_MESSAGE, "1"},
+    {"linex", "LINEX 1", 1, NO_MESSAGE, "1"},
+    {"lower case", "line 1", 1, NO_MESSAGE, "1"},
+    {"leading blanks and tab", "  \t LINE 1", 1, NO_MESSAGE, "1"},
+    {"keyword ends the line", "LINE", 1, NO_MESSAGE, ""},
+    {"one-letter keyword ends the line", "T", 9, NO_MESSAGE, ""},
+    {"eight letters, separator consumed", "POLYLINE 1", 10, NO_MESSAGE, "1"},
+    {"nine letters: ninth consumed", "CIRCLEXYZ 1, 2", 3, NO_MESSAGE, " 1, 2"},
+    {"nine letters, unknown", "QQQQQQQQQ 1", 0, "Invalid command entry (QQQQQQQQ)", " 1"},
+    {"eight letters end the line", "SPLINEAB", 33, NO_MESSAGE, ""},
+    {"unknown keyword", "FOO 1", 0, "Invalid command entry (FOO     )", "1"},
+    {"known letter, unknown test", "LXX 1", 0, "Invalid command entry (LXX     )", "1"},
+    {"blank line", "", 0, "Invalid command entry (        )", ""},
+    {"line of blanks and a tab", "   \t", 0, "Invalid command entry (        )", ""},
+    {"SETLEV 5", "SETLEV 5", 24, NO_MESSAGE, "5"},
+    {"SET LEVEL, 5", "SET LEVEL, 5", 24, NO_MESSAGE, " 5"},
+    {"SET LINETYPE", "SET LINETYPE, 2", 27, NO_MESSAGE, " 2"},
+    {"SET COLOR", "SET COLOR,3", 26, NO_MESSAGE, "3"},
+    {"SET VIEW", "set view, 2", 23, NO_MESSAGE, " 2"},
+    {"SET LINEWIDTH", "SET LINEWIDTH, 3", 38, NO_MESSAGE, " 3"},
+    {"SET TEXTHEIGHT drops the T", "SET TEXTHEIGHT, 0.2", 45, NO_MESSAGE, " 0.2"},
+    {"SET TEXTASPECT", "SET TEXTASPECT, 1.5", 46, NO_MESSAGE, " 1.5"},
+    {"SET TEXTANGLE", "SET TEXTANGLE, 30", 47, NO_MESSAGE, " 30"},
+    {"SET TEXTFONT", "SET TEXTFONT, 2", 48, NO_MESSAGE, " 2"},
+    {"SET PEN", "SET PEN, 2", 25, NO_MESSAGE, " 2"},
+    {"SET CXYZ: code 0, silent", "SET CXYZ, 1", 0, NO_MESSAGE, " 1"},
+    {"SET QUUX", "SET QUUX, 1", 0, "Invalid command entry (SETQUUX )", " 1"},
+    {"SET alone", "SET", 0, "Invalid command entry (SET     )", ""},
+    {"second separator is stored", "SET  LEVEL, 1", 0, "Invalid command entry (SET LEVE)", " 1"},
+    {"REM alone", "REM", 31, NO_MESSAGE, ""},
+    {"REM text", "REM A NOTE", 31, NO_MESSAGE, "OTE"},
+    {"REM PLOT", "REM PLOT", 43, NO_MESSAGE, "T"},
+    {"REM GROUP", "REM GROUP", 44, NO_MESSAGE, "UP"},
+    {"REM, four blanks, GROUP", "REM    GROUP", 31, NO_MESSAGE, " GROUP"},
+    {"REMARK PLOT", "REMARK PLOT 1", 43, NO_MESSAGE, "T 1"},
+};
+
+class KeywordCases : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(KeywordCases, CodeMessageAndWhereTheFieldsStart) {
+    for (const KeywordCase& c : KEYWORD_CASES) {
+        SCOPED_TRACE(c.name);
+        TarnReaderRig rig;
+        rig.source(std::string(c.line) + "\r\nNEXT\r\n", GetParam());
+        EXPECT_EQ(readStatementCode(rig.translation), c.code);
+        if (c.message.empty()) {
+            EXPECT_TRUE(rig.messages.empty()) << rig.messages.front().text;
+        } else {
+            ASSERT_EQ(rig.messages.size(), 1U);
+            EXPECT_EQ(rig.messages[0].number, 5);
+            EXPECT_EQ(rig.messages[0].text, c.message);
+        }
+        EXPECT_EQ(restOfLine(rig.shell().sourceText), c.rest);
+    }
+}
+
+// Reader chunks of one byte and of seven bytes cut the statements at every
+// place; the whole buffer at once cuts none.
+INSTANTIATE_TEST_SUITE_P(ChunkSizes,
+                         KeywordCases,
+                         testing::Values(std::size_t{1},
+                                         std::size_t{7},
+                                         SourceText::DEFAULT_CHUNK));
+
+TEST(ReadStatementCode, KnowsEveryNamedKeyword) {
+    struct Named {
+        std::string_view keyword;
+        StatementCode code;
+    };
+    const Named named[] = {
+        {"LINE", 1},    {"POINT", 2},     {"CIRCLE", 3},   {"ARC", 4},      {"GENDIM", 5},
+        {"LABEL", 6},   {"LEADER", 7},    {"POLYGON", 8},  {"TEXT", 9},     {"POLYLINE", 10},
+        {"WITH", 11},   {"VPOLYGON", 12}, {"XHATCH", 13},  {"VLINE", 16},   {"VPOINT", 17},
+        {"VIEW", 18},   {"AUTO", 19},     {"REDRAW", 21},  {"CHGVIEW", 23}, {"SETLEV", 24},
+        {"SETPEN", 25}, {"SETCOL", 26},   {"SETTYP", 27},  {"LEVELS", 28},  {"SETTEXT", 30},
+        {"GROUP", 32},  {"SPLINE", 33},   {"ARRAY", 42},   {"CONIC", 90},   {"FTEXT", 91},
+        {":", 73},      {"GENE", 60},     {"GENERAM", 61}, {"GENERAX", 92}, {"GRAPLOT", 67},
+        {"GRAPO", 68},  {"PRINT", 76},    {"PAINT", 75},   {"PRINGLE", 85}, {"CHECKS", 97},
+        {"CHECK", 56},  {"SECOND", 26},   {"SECURE", 54},  {"SPRAY", 95},   {"WRITE", 79},
+        {"WINDOW", 41},
+    };
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.keyword);
+        TarnReaderRig rig;
+        rig.source(std::string(n.keyword) + " 1\r\n");
+        EXPECT_EQ(readStatementCode(rig.translation), n.code);
+        EXPECT_TRUE(rig.messages.empty());
+    }
+}
+
+TEST(ReadStatementCode, SetFormWithoutCommaStopsAtItsLineEnd) {
+    TarnReaderRig rig;
+    rig.source("SET LEVEL 5\r\nLINE 1\r\n");
+    EXPECT_EQ(readStatementCode(rig.translation), 24);
+    EXPECT_EQ(restOfLine(rig.shell().sourceText), "");
+    rig.shell().sourceText.skipLine();
+    EXPECT_EQ(readStatementCode(rig.translation), 1);
+    EXPECT_EQ(restOfLine(rig.shell().sourceText), "1");
+}
+
+TEST(ReadStatementCode, NotesTextAndGraphicsStatements) {
+    struct Step {
+        std::string_view line;
+        bool textSeen;
+        bool graphicsSeen;
+    };
+    const Step steps[] = {
+        {"SETLEV 2", false, false}, {"REM LINE", false, false}, {"VIEW 2", false, false},
+        {"FTEXT 1", true, false},   {"SPLINE P3", true, true},
+    };
+    TarnReaderRig rig;
+    std::string source;
+    for (const Step& step : steps) {
+        source.append(step.line).append("\r\n");
+    }
+    rig.source(source);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        readStatementCode(rig.translation);
+        rig.shell().sourceText.skipLine();
+        EXPECT_EQ(rig.translation.textSeen, step.textSeen);
+        EXPECT_EQ(rig.translation.graphicsSeen, step.graphicsSeen);
+    }
+
+    for (const StatementCode code : {1, 2, 3, 4, 7, 8, 10, 11, 12, 13, 16, 17, 33, 90}) {
+        EXPECT_TRUE(isGraphicCode(code)) << code;
+        EXPECT_FALSE(isTextCode(code)) << code;
+    }
+    for (const StatementCode code : {5, 6, 9, 91}) {
+        EXPECT_TRUE(isTextCode(code)) << code;
+        EXPECT_FALSE(isGraphicCode(code)) << code;
+    }
+    for (const StatementCode code : {0, 18, 23, 24, 30, 31, 42, 43, 44}) {
+        EXPECT_FALSE(isTextCode(code) || isGraphicCode(code)) << code;
+    }
+}
+
+TEST(ReadStatementCode, CountsStatementsInWindowThree) {
+    TarnReaderRig rig;
+    rig.source("LINE 1\r\nFOO\r\nREM\r\n");
+    rig.shell().entityCount = 0;
+    for (int statement = 0; statement < 3; ++statement) {
+        readStatementCode(rig.translation);
+        rig.shell().sourceText.skipLine();
+    }
+    EXPECT_EQ(rig.shell().entityCount, 3);
+    const Screen& screen = rig.fixture.console.screen;
+    // Window 3 starts at screen row 14: its row 3 is screen row 16.
+    EXPECT_EQ(screenRegion(screen, 1, 14, 40, 17), "\n\nEntity count:     3\n");
+    EXPECT_EQ(screen.at(1, 16).colour, LIGHT_CYAN);
+    EXPECT_EQ(screen.at(19, 16).colour, LIGHT_GREEN);
+    EXPECT_EQ(rig.fixture.console.window, 3);
+}
+
+TEST(ReadStatementCode, CountsNothingDuringTheFirstPass) {
+    TarnReaderRig rig;
+    rig.source("LINE 1\r\n");
+    rig.shell().entityCount = -1;
+    readStatementCode(rig.translation);
+    EXPECT_EQ(rig.shell().entityCount, -1);
+    EXPECT_EQ(screenRegion(rig.fixture.console.screen, 1, 14, 40, 24), "\n\n\n\n\n\n\n\n\n\n");
+}
+
+TEST(ReadStatementCode, RefreshesTheTerminalOnlyEveryFewThousandStatements) {
+    TarnReaderRig rig;
+    std::string source;
+    for (int i = 0; i < 5000; ++i) {
+        source += "LINE 1\r\n";
+    }
+    rig.source(source);
+    rig.shell().entityCount = 0;
+    while (!rig.shell().sourceText.eof()) {
+        readStatementCode(rig.translation);
+        rig.shell().sourceText.skipLine();
+    }
+    EXPECT_EQ(rig.shell().entityCount, 5000);
+    EXPECT_EQ(rig.fixture.terminal.showCount(), 1);
+    EXPECT_NE(rig.fixture.terminal.text().find("Entity count:  4096"), std::string::npos);
+}
+
+} // namespace
+} // namespace zentrav
