@@ -47,8 +47,7 @@ Float48::Float48(long double value) {
         exponent = 255;
         significand = 2.0L * FRACTION_SCALE - 1.0L;
     }
-    const long double result =
-        std::ldexp(significand, exponent - EXPONENT_BIAS - FRACTION_BITS);
+    const long double result = std::ldexp(significand, exponent - EXPONENT_BIAS - FRACTION_BITS);
     value_ = static_cast<double>(negative ? -result : result);
 }
 

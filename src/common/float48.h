@@ -11,6 +11,11 @@ namespace zentrav {
 
 class Float48 {
 public:
+    // The largest magnitude, (2 - 2^-39) x 2^126, and the smallest non-zero
+    // one, 2^-128.
+    static constexpr long double LARGEST = 0xFFFFFFFFFFp87L;
+    static constexpr long double SMALLEST = 0x1p-128L;
+
     constexpr Float48() = default;
     // Rounds to the nearest Float48; too large saturates to the largest
     // Float48 of its sign, too small becomes 0; -0 becomes 0.

@@ -1,0 +1,273 @@
+#include "common/readers.h"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace zentrav {
+
+namespace {
+
+constexpr int INTEGER_MIN = -32768;
+constexpr int INTEGER_MAX = 32767;
+
+// Tab and the control characters below it: skipped before a real and dropped
+// inside one.
+bool isLowControl(char character) {
+    return static_cast<unsigned char>(character) <= 9;
+}
+
+bool isDigit(char character) {
+    return character >= '0' && character <= '9';
+}
+
+char upperCase(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                                : character;
+}
+
+// The characters of one field kept for conversion. Real tokens grow by at
+// most two characters when their short form is completed.
+struct Token {
+    std::array<char, REAL_TOKEN_LIMIT + 2> text{};
+    int length = 0;
+
+    void insert(int position, char character) {
+        for (int i = length; i > position; --i) {
+            text[static_cast<std::size_t>(i)] = text[static_cast<std::size_t>(i - 1)];
+        }
+        text[static_cast<std::size_t>(position)] = character;
+        ++length;
+    }
+    char at(int position) const { return text[static_cast<std::size_t>(position)]; }
+    const char* begin() const { return text.data(); }
+    const char* end() const { return text.data() + length; }
+};
+
+// A decimal integer: optional sign, then one or more digits, in 16 bits.
+int convertInteger(const Token& token) {
+    const char* position = token.begin();
+    bool negative = false;
+    if (position != token.end() && (*position == '+' || *position == '-')) {
+        negative = *position == '-';
+        ++position;
+    }
+    if (position == token.end()) {
+        return MISSING_INTEGER;
+    }
+    long value = 0; // at most 12 digits: no overflow
+    for (; position != token.end(); ++position) {
+        if (!isDigit(*position)) {
+            return MISSING_INTEGER;
+        }
+        value = value * 10 + (*position - '0');
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value < INTEGER_MIN || value > INTEGER_MAX) {
+        return MISSING_INTEGER;
+    }
+    return static_cast<int>(value);
+}
+
+// Inserts the zeros that make .5, -.5, 5. and 5.E3 convertible. The position
+// of the first "." counts from 1, 0 when there is none, so a token without
+// "." that starts with "E" gets a "0" in front.
+void completeShortForm(Token& token) {
+    if (token.at(0) == '.') {
+        token.insert(0, '0');
+    } else if (token.length >= 2 && token.at(0) == '-' && token.at(1) == '.') {
+        token.insert(1, '0');
+    }
+    int point = 0;
+    for (int i = 0; i < token.length; ++i) {
+        if (token.at(i) == '.') {
+            point = i + 1;
+            break;
+        }
+    }
+    if (point == token.length || token.at(point) == 'E') {
+        token.insert(point, '0');
+    }
+}
+
+// Powers of ten held exactly by a long double (5^27 < 2^64).
+constexpr int EXACT_POWERS = 28;
+constexpr std::array<long double, EXACT_POWERS> POWERS_OF_TEN = [] {
+    std::array<long double, EXACT_POWERS> powers{};
+    long double power = 1.0L;
+    for (long double& entry : powers) {
+        entry = power;
+        power *= 10.0L;
+    }
+    return powers;
+}();
+
+// A decimal real: optional sign, one or more digits, optionally "." and one
+// or more digits, optionally "E", an optional sign and one or more digits.
+// Returns false when the token does not have this form.
+bool convertReal(const Token& token, long double& value) {
+    const char* position = token.begin();
+    const char* const end = token.end();
+    bool negative = false;
+    if (position != end && (*position == '+' || *position == '-')) {
+        negative = *position == '-';
+        ++position;
+    }
+    const char* const numberStart = position; // from_chars takes no "+"
+
+    std::uint64_t mantissa = 0; // the significant digits while they fit
+    int significantDigits = 0;  // digits after the leading zeros
+    int decimalExponent = 0;    // value = mantissa * 10^decimalExponent
+    bool exact = true;          // all digits went into mantissa
+    auto takeDigit = [&](char digit, bool fraction) {
+        if (significantDigits == 0 && digit == '0') {
+            decimalExponent -= fraction ? 1 : 0;
+            return;
+        }
+        if (significantDigits < 19) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(digit - '0');
+            ++significantDigits;
+            decimalExponent -= fraction ? 1 : 0;
+        } else {
+            exact = exact && digit == '0';
+            decimalExponent += fraction ? 0 : 1;
+        }
+    };
+
+    const char* digitsStart = position;
+    for (; position != end && isDigit(*position); ++position) {
+        takeDigit(*position, false);
+    }
+    if (position == digitsStart) {
+        return false;
+    }
+    if (position != end && *position == '.') {
+        ++position;
+        digitsStart = position;
+        for (; position != end && isDigit(*position); ++position) {
+            takeDigit(*position, true);
+        }
+        if (position == digitsStart) {
+            return false;
+        }
+    }
+    int exponent = 0;
+    bool exponentFits = true;
+    if (position != end && *position == 'E') {
+        ++position;
+        bool negativeExponent = false;
+        if (position != end && (*position == '+' || *position == '-')) {
+            negativeExponent = *position == '-';
+            ++position;
+        }
+        digitsStart = position;
+        for (; position != end && isDigit(*position); ++position) {
+            if (exponent < 100000) {
+                exponent = exponent * 10 + (*position - '0');
+            } else {
+                exponentFits = false;
+            }
+        }
+        if (position == digitsStart) {
+            return false;
+        }
+        if (negativeExponent) {
+            exponent = -exponent;
+        }
+    }
+    if (position != end) {
+        return false;
+    }
+
+    const int scale = decimalExponent + exponent;
+    if (mantissa == 0) {
+        value = 0.0L;
+    } else if (exact && exponentFits && scale > -EXACT_POWERS && scale < EXACT_POWERS) {
+        // Both operands are exact, so one rounding gives the nearest long double.
+        const long double digits = static_cast<long double>(mantissa);
+        value = scale >= 0 ? digits * POWERS_OF_TEN[static_cast<std::size_t>(scale)]
+                           : digits / POWERS_OF_TEN[static_cast<std::size_t>(-scale)];
+    } else {
+        const std::from_chars_result result = std::from_chars(numberStart, end, value);
+        if (result.ec == std::errc::result_out_of_range) {
+            // Beyond even long double: overflow saturates, underflow is 0.
+            value = scale > 0 ? Float48::LARGEST : 0.0L;
+        } else if (result.ec != std::errc() || result.ptr != end) {
+            return false;
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    return true;
+}
+
+} // namespace
+
+int readInteger(SourceText& source) {
+    char character = ' ';
+    while ((character == ' ' || character == '[') && !source.eoln()) {
+        character = source.read();
+    }
+    Token token;
+    int collected = 0;
+    while (character != ',' && character != ']' && character != ' ') {
+        if (collected < INTEGER_TOKEN_LIMIT) {
+            token.text[static_cast<std::size_t>(token.length++)] = character;
+        }
+        ++collected;
+        if (source.eoln()) {
+            break;
+        }
+        character = source.read();
+    }
+    if (collected == 0) {
+        return MISSING_INTEGER;
+    }
+    return convertInteger(token);
+}
+
+RealField readReal(SourceText& source) {
+    char character = ' ';
+    while ((character == ' ' || isLowControl(character)) && !source.eoln()) {
+        character = source.read();
+    }
+    Token token;
+    int collected = 0;
+    bool exponentState = false; // the last kept character was "E", or "-" right after it
+    while (character != ',' && character != ' ') {
+        character = upperCase(character);
+        const bool control = isLowControl(character);
+        if (!control && !(character == '0' && exponentState)) {
+            if (collected < REAL_TOKEN_LIMIT) {
+                token.text[static_cast<std::size_t>(token.length++)] = character;
+            }
+            ++collected;
+            exponentState = character == 'E' || (character == '-' && exponentState);
+        }
+        if (source.eoln() || control) {
+            break;
+        }
+        character = source.read();
+    }
+    if (collected == 0) {
+        return RealField{Float48(), REAL_EMPTY};
+    }
+    completeShortForm(token);
+    long double value = 0.0L;
+    if (convertReal(token, value)) {
+        return RealField{Float48(value), REAL_READ};
+    }
+    for (const char kept : token) {
+        if (kept == '}') {
+            return RealField{Float48(), REAL_BRACE};
+        }
+    }
+    return RealField{Float48(), REAL_BAD};
+}
+
+} // namespace zentrav
