@@ -1,0 +1,122 @@
+#include "tarn_reader/array_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace zentrav {
+
+std::string arrayFileName(std::string_view arrayName) {
+    std::string name(arrayName);
+    for (char& character : name) {
+        // Only the letters a to z change: other bytes are code page 437 text.
+        if (character >= 'a' && character <= 'z') {
+            character = static_cast<char>(character - 'a' + 'A');
+        }
+    }
+    name += ".ARR";
+    return name;
+}
+
+bool createArrayFile(HostFiles& files,
+                     const WorkDirectory& directory,
+                     std::string_view arrayName,
+                     ArrayFile& file) {
+    file = ArrayFile{};
+    if (!directory.isOpen()) {
+        return false;
+    }
+    file.name = directory.fileName(arrayFileName(arrayName));
+    file.output = files.create(file.name);
+    if (file.output == nullptr) {
+        return false;
+    }
+    file.buffer.reserve(ARRAY_BUFFER_SIZE);
+    return true;
+}
+
+void writeArrayRecord(ArrayFile& file, Float48 value) {
+    if (file.output == nullptr) {
+        return;
+    }
+    if (file.buffer.size() + ARRAY_RECORD_SIZE > ARRAY_BUFFER_SIZE) {
+        file.output->write(file.buffer.data(), file.buffer.size());
+        file.buffer.clear();
+    }
+    const std::array<std::uint8_t, 6> bytes = value.toBytes();
+    for (const std::uint8_t byte : bytes) {
+        file.buffer.push_back(static_cast<char>(byte));
+    }
+    ++file.recordCount;
+}
+
+bool openArrayFile(HostFiles& files,
+                   const WorkDirectory& directory,
+                   std::string_view arrayName,
+                   ArrayFile& file) {
+    file = ArrayFile{};
+    if (!directory.isOpen()) {
+        return false;
+    }
+    file.name = directory.fileName(arrayFileName(arrayName));
+    file.input = files.openRead(file.name);
+    if (file.input == nullptr) {
+        return false;
+    }
+    file.buffer.reserve(ARRAY_BUFFER_SIZE);
+    return true;
+}
+
+bool readArrayRecord(ArrayFile& file, Float48& value) {
+    if (file.input == nullptr) {
+        return false;
+    }
+    // Refill when less than one record is left: the remaining bytes move to
+    // the front and the stream fills the rest, until a whole record is
+    // there or the stream has ended.
+    while (file.buffer.size() - file.position < ARRAY_RECORD_SIZE && !file.inputEnded) {
+        const std::size_t left = file.buffer.size() - file.position;
+        std::memmove(file.buffer.data(), file.buffer.data() + file.position, left);
+        file.buffer.resize(ARRAY_BUFFER_SIZE);
+        file.position = 0;
+        const std::size_t got =
+            file.input->read(file.buffer.data() + left, ARRAY_BUFFER_SIZE - left);
+        file.buffer.resize(left + got);
+        if (got == 0) {
+            file.inputEnded = true;
+        }
+    }
+    if (file.buffer.size() - file.position < ARRAY_RECORD_SIZE) {
+        return false;
+    }
+    std::array<std::uint8_t, 6> bytes{};
+    for (std::size_t i = 0; i < ARRAY_RECORD_SIZE; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(file.buffer[file.position + i]);
+    }
+    file.position += ARRAY_RECORD_SIZE;
+    value = Float48::fromBytes(bytes);
+    ++file.recordCount;
+    return true;
+}
+
+void closeArrayFile(ArrayFile& file) {
+    if (file.output != nullptr) {
+        // Taken out first: a failed write or close leaves no half-open file.
+        std::unique_ptr<OutputStream> output = std::move(file.output);
+        if (!file.buffer.empty()) {
+            output->write(file.buffer.data(), file.buffer.size());
+        }
+        file.buffer.clear();
+        output->close();
+    }
+    file.input.reset();
+    file.buffer.clear();
+    file.position = 0;
+}
+
+bool deleteArrayFile(HostFiles& files, const WorkDirectory& directory, std::string_view arrayName) {
+    return directory.isOpen() && files.remove(directory.fileName(arrayFileName(arrayName)));
+}
+
+} // namespace zentrav

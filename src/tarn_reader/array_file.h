@@ -1,0 +1,68 @@
+#pragma once
+// The array file: the values of one ARRAY statement of a TARN drawing (the
+// points of a polygon, the nodes or spans of a spline, the lines of a
+// hatching, a dimension's geometry) kept in a work file of 6-byte Float48
+// records, in the order the statement gives them, with no header. The ARRAY
+// statement writes it; the first statement that uses the array reads and
+// deletes it.
+
+#include "common/float48.h"
+#include "platform/host_files.h"
+#include "platform/streams.h"
+#include "platform/work_directory.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentrav {
+
+constexpr std::size_t ARRAY_RECORD_SIZE = 6;          // one Float48 per record
+constexpr std::size_t ARRAY_BUFFER_SIZE = 6 * 10'922; // about 64 KiB of whole records
+
+// One array file while it is written or read. Records go through the
+// buffer, so writing or reading a value is no system call of its own.
+struct ArrayFile {
+    std::string name;                     // the name the file was opened under
+    std::unique_ptr<OutputStream> output; // set while the file is written
+    std::unique_ptr<InputStream> input;   // set while the file is read
+    std::vector<char> buffer;             // records to write, or read ahead
+    std::size_t position = 0;             // reading: next unread byte of buffer
+    bool inputEnded = false;              // reading: the stream has nothing more
+    long long recordCount = 0;            // records written or read so far
+};
+
+// The work-file name of an array: the name upper-cased, then ".ARR" (the
+// work directory makes it a safe file name: "../X" stays inside).
+std::string arrayFileName(std::string_view arrayName);
+
+// Creates the array's file in the work directory, replacing one of the same
+// name. False when it cannot be created or there is no work directory (the
+// file is then not open).
+bool createArrayFile(HostFiles& files,
+                     const WorkDirectory& directory,
+                     std::string_view arrayName,
+                     ArrayFile& file);
+// Appends one record. A failed write raises FatalIoError.
+void writeArrayRecord(ArrayFile& file, Float48 value);
+
+// Opens the array's file for reading. False when there is no such file (or
+// no work directory).
+bool openArrayFile(HostFiles& files,
+                   const WorkDirectory& directory,
+                   std::string_view arrayName,
+                   ArrayFile& file);
+// The next record into value; false at the end of the file (a trailing
+// piece shorter than a record also ends it), value then unchanged.
+bool readArrayRecord(ArrayFile& file, Float48& value);
+
+// Writes what is buffered and closes the file, or ends its reading.
+// Nothing happens for a file that is not open.
+void closeArrayFile(ArrayFile& file);
+// Deletes the array's file from the work directory; false when there was
+// none or it could not be deleted.
+bool deleteArrayFile(HostFiles& files, const WorkDirectory& directory, std::string_view arrayName);
+
+} // namespace zentrav
