@@ -11,7 +11,9 @@ namespace {
 // The only mutable global of the program: a signal handler can reach nothing else.
 volatile std::sig_atomic_t noted = 0;
 
-extern "C" void noteInterrupt(int signalNumber) { noted = signalNumber; }
+extern "C" void noteInterrupt(int signalNumber) {
+    noted = signalNumber;
+}
 
 } // namespace
 
@@ -25,7 +27,9 @@ void installInterruptHandlers() {
     sigaction(SIGHUP, &action, nullptr);
 }
 
-int pendingInterrupt() { return noted; }
+int pendingInterrupt() {
+    return noted;
+}
 
 void throwIfInterrupted() {
     if (noted != 0) {

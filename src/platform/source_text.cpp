@@ -29,7 +29,8 @@ constexpr char CTRL_Z = 26;
 
 } // namespace
 
-void SourceText::open(std::unique_ptr<InputStream> stream, std::string name,
+void SourceText::open(std::unique_ptr<InputStream> stream,
+                      std::string name,
                       std::size_t chunkSize) {
     stream_ = std::move(stream);
     name_ = std::move(name);

@@ -18,7 +18,8 @@ public:
     static constexpr std::size_t DEFAULT_CHUNK = 1 << 16;
 
     // Takes over the stream; chunkSize lets tests read in tiny pieces.
-    void open(std::unique_ptr<InputStream> stream, std::string name,
+    void open(std::unique_ptr<InputStream> stream,
+              std::string name,
               std::size_t chunkSize = DEFAULT_CHUNK);
     // A source held in memory (tests, FTEXT contents).
     void openText(std::string text, std::string name, std::size_t chunkSize = DEFAULT_CHUNK);

@@ -26,4 +26,8 @@ public:
 // the terminal is smaller than 80 x 25; the destructor restores the terminal.
 std::unique_ptr<Terminal> makeCursesTerminal();
 
+// The terminal of the scriptable command line: show() does nothing and
+// readKey() throws std::logic_error, since no dialog may run there.
+std::unique_ptr<Terminal> makeNullTerminal();
+
 } // namespace zentrav

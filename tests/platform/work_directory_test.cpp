@@ -1,6 +1,7 @@
 #include "platform/fatal_io_error.h"
 #include "platform/host_files.h"
 #include "platform/work_directory.h"
+#include "support/memory_files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +44,22 @@ TEST(SafeFileName, ReplacesWhatCouldLeaveTheDirectory) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(safeFileName(c.name), c.safe);
     }
+}
+
+TEST(WorkDirectory, WorksOnTheMemoryFileSystemOfTests) {
+    MemoryFiles files;
+    files.mapDrive('B', "B");
+    files.putFile("B:TABLE.TMP", "user's table");
+    {
+        WorkDirectory work(files, "B:CTRL.VAR");
+        EXPECT_EQ(files.workDirectories(), std::vector<std::string>{work.path()});
+        files.putFile(work.fileName("TABLE.TMP"), "LTYPE");
+        files.putFile(work.fileName("../TABLE.TMP"), "array");
+        EXPECT_EQ(files.allFiles().size(), 3u);
+    }
+    EXPECT_TRUE(files.workDirectories().empty());
+    EXPECT_EQ(files.allFiles(), std::vector<std::string>{"/B/TABLE.TMP"});
+    EXPECT_EQ(files.fileBytes("B:TABLE.TMP"), "user's table");
 }
 
 // A host directory standing for drive B, with a file of the user's in it.
