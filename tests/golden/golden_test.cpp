@@ -1,0 +1,354 @@
+// Golden cases of the TARN-to-DXF translation: every folder under
+// tests/golden/tarn_to_dxf is one drawing, translated in-process into a file
+// system in memory and compared byte for byte with the DXF file expected.
+//
+// A case folder holds
+//   input.trn      the TARN source
+//   expected.dxf   the DXF file, derived by hand
+//   options        optional: the command-line options of the translation
+//                  (--dxf-version D, --dims 2, --lines, --blend B, ...),
+//                  blank-separated, on any number of lines; left out, every
+//                  question takes the answer Enter gives
+//   messages       optional: the numbered messages shown, one "N. text" a
+//                  line; left out, the translation shows none
+//   any other file is put into the memory file system under its name (the
+//   text files of FTEXT statements, for instance).
+// Case folders are named after the behaviour they pin, in letters, digits
+// and underscores (the name is the test's name).
+// On a mismatch the test prints the first differing line and writes the
+// output as `actual` (and the messages as `actual.messages`) beside the case.
+
+#include "dxf_writer/dxf_entities.h"
+#include "dxf_writer/dxf_sections.h"
+#include "dxf_writer/translation.h"
+#include "dxf_writer/views.h"
+#include "shell/messages.h"
+#include "support/shell_fixture.h"
+#include "tarn_reader/entity_parser.h"
+#include "tarn_reader/keywords.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zentrav {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path TARN_TO_DXF_CASES = fs::path(ZENTRAV_SOURCE_DIR) / "tests/golden/tarn_to_dxf";
+
+const std::set<std::string> CASE_FILES{"input.trn", "expected.dxf", "options",
+                                       "messages",  "actual",       "actual.messages"};
+
+constexpr std::string_view SOURCE_NAME = "INPUT.TRN";
+constexpr std::string_view TARGET_NAME = "OUTPUT.DXF";
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The answers of the TARN-to-DXF questions, as the command-line options
+// give them. Zero characters and numbers are questions left to Enter.
+struct TarnToDxfAnswers {
+    char dxfVersion = 'D';
+    int dims = 0;       // --dims: 2, 3 or 4 (2 with elevation)
+    char polylines = 0; // 'P' --polylines, 'L' --lines
+    bool arcsToSegments = false;
+    bool viewText = false;
+    bool viewDrawing = false;
+    char blend = 'A';       // asked after the first pass when the drawing has text and graphics
+    int splineSegments = 1; // asked at the first SPLINE statement
+};
+
+// Reads the options of a case into answers; false with the reason for an
+// option that is not one of the TARN-to-DXF command line.
+bool readAnswers(const std::string& text, TarnToDxfAnswers& answers, std::string& problem) {
+    std::istringstream words(text);
+    std::vector<std::string> arguments{std::istream_iterator<std::string>(words),
+                                       std::istream_iterator<std::string>()};
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        const std::string value = i + 1 < arguments.size() ? arguments[i + 1] : "";
+        const auto oneOf = [&value](std::string_view letters) {
+            return value.size() == 1 && letters.find(value[0]) != std::string_view::npos;
+        };
+        if (option == "--dxf-version" && oneOf("ABCD")) {
+            answers.dxfVersion = value[0];
+            ++i;
+        } else if (option == "--dims" && oneOf("234")) {
+            answers.dims = value[0] - '0';
+            ++i;
+        } else if (option == "--polylines" || option == "--lines") {
+            answers.polylines = option == "--polylines" ? 'P' : 'L';
+        } else if (option == "--arcs-to-segments") {
+            answers.arcsToSegments = true;
+        } else if (option == "--view-text") {
+            answers.viewText = true;
+        } else if (option == "--view-drawing") {
+            answers.viewDrawing = true;
+        } else if (option == "--blend" && oneOf("ABC")) {
+            answers.blend = value[0];
+            ++i;
+        } else if (option == "--spline-segments" && oneOf("12345")) {
+            answers.splineSegments = value[0] - '0';
+            ++i;
+        } else {
+            problem = "unknown option or value: " + option + " " + value;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The options the dialog leaves for these answers: version D asks no
+// dimensions (3-D output); A to C take 2-D with elevation unless told
+// otherwise; the polyline default is L for version C and P for B and D,
+// and version A asks nothing and uses lines.
+void answerDialog(TarnToDxfTranslation& translation, const TarnToDxfAnswers& answers) {
+    TarnToDxfOptions& options = translation.options;
+    options.dxfVersion = answers.dxfVersion;
+    if (options.dxfVersion == 'D') {
+        options.outputDims = 3;
+    } else {
+        options.outputDims = static_cast<std::int16_t>(answers.dims == 0 ? 4 : answers.dims);
+    }
+    if (options.dxfVersion == 'A') {
+        options.usePolylines = false;
+    } else {
+        const char polylines =
+            answers.polylines != 0 ? answers.polylines : (options.dxfVersion == 'C' ? 'L' : 'P');
+        options.usePolylines = polylines == 'P';
+    }
+    options.arcsToPolylines = answers.arcsToSegments ? 'Y' : 'N';
+    options.translateViewText = answers.viewText;
+    options.translateViewDrawing = answers.viewDrawing;
+}
+
+// One pass of the interim driver: mode 0 grows the extents, mode 1 writes
+// the entities. Only the statements whose pieces exist are handled; any
+// other makes the case fail rather than pass on a partial translation.
+void runInterimPass(TarnToDxfTranslation& translation, int mode) {
+    SourceText& source = translation.shell.sourceText;
+    while (!source.eof()) {
+        TarnEntity entity;
+        clearTarnEntity(entity);
+        entity.code = readStatementCode(translation);
+        switch (entity.code) {
+        case CODE_LINE:
+            parseEntityStatement(translation, entity);
+            if (mode == 0) {
+                extendExtents(translation, entity.x[1], entity.y[1]);
+                extendExtents(translation, entity.x[2], entity.y[2]);
+            } else {
+                writeDxfLine(translation, translation.shell.targetText, entity, LINE_KIND_3D);
+            }
+            break;
+        case CODE_NONE:
+        case CODE_REMARK:
+        case CODE_REMARK_PLOT:
+        case CODE_REMARK_GROUP:
+            source.skipLine();
+            break;
+        default:
+            ADD_FAILURE() << "statement code " << entity.code << " on source line "
+                          << source.lineNumber() + 1 << " is beyond the interim driver";
+            source.skipLine();
+            break;
+        }
+    }
+}
+
+// The TARN-to-DXF translation of the shell's open source into its open
+// target, driven piece by piece until the translator's own driver exists:
+// reset, dialog answers (with DIM_BLK.TMP), the first pass with the error
+// window muted, the view check, the tables closed, the source rewound, then
+// the DXF file with its second pass. To be replaced by translateTarnToDxf.
+void translateWithInterimDriver(ShellState& shell, const TarnToDxfAnswers& answers) {
+    TarnToDxfTranslation translation{.shell = shell};
+    initDxfWriter(translation);
+    answerDialog(translation, answers);
+    createDimBlocksFile(translation);
+
+    const std::int32_t problems = shell.problemCount;
+    shell.problemCount = -1;
+    beginTablesFile(translation);
+    runInterimPass(translation, 0);
+    shell.problemCount = problems;
+
+    for (int view = 1; view <= translation.viewCount; ++view) {
+        if (!classifyViewForEcs(translation, view) && translation.options.dxfVersion == 'D') {
+            reportMessage(
+                shell, 33,
+                std::to_string(translation.viewTable[static_cast<std::size_t>(view)].number), " ");
+        }
+    }
+    if (translation.writer.tablesFailed == 0) {
+        endTablesFile(translation);
+    }
+    if (translation.textSeen && translation.graphicsSeen &&
+        translation.options.textGraphicsBlend == '?') {
+        translation.options.textGraphicsBlend = answers.blend;
+    }
+    shell.sourceText.rewind();
+    if (translation.dimBlocksOpen) {
+        closeDimBlocksFile(translation);
+    }
+
+    writeDxfFile(translation, [](TarnToDxfTranslation& pass) {
+        resetTextDefaults(pass);
+        pass.writer.blockCounter = 0;
+        pass.writer.dimensionBlockCounter = 0;
+        pass.shell.entityCount = 0;
+        runInterimPass(pass, 1);
+    });
+    shell.sourceText.close();
+    shell.targetText.close();
+}
+
+// The lines of a text, split at LF (a CR before it stays visible).
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char character : text) {
+        line.push_back(character);
+        if (character == '\n') {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A line with its control characters written as escapes.
+std::string visible(const std::string& line) {
+    std::string result;
+    for (const char character : line) {
+        if (character == '\r') {
+            result += "\\r";
+        } else if (character == '\n') {
+            result += "\\n";
+        } else if (static_cast<unsigned char>(character) < 32) {
+            result += "\\x" + std::to_string(static_cast<int>(character));
+        } else {
+            result.push_back(character);
+        }
+    }
+    return "\"" + result + "\"";
+}
+
+// Where two texts first differ, line by line.
+std::string firstDifference(const std::string& expected, const std::string& actual) {
+    const std::vector<std::string> expectedLines = splitLines(expected);
+    const std::vector<std::string> actualLines = splitLines(actual);
+    const std::size_t lines = std::max(expectedLines.size(), actualLines.size());
+    for (std::size_t i = 0; i < lines; ++i) {
+        const std::string want = i < expectedLines.size() ? expectedLines[i] : "";
+        const std::string got = i < actualLines.size() ? actualLines[i] : "";
+        if (want != got || i >= expectedLines.size() || i >= actualLines.size()) {
+            return "first difference at line " + std::to_string(i + 1) + ": expected " +
+                   (i < expectedLines.size() ? visible(want) : "<end of file>") + ", actual " +
+                   (i < actualLines.size() ? visible(got) : "<end of file>");
+        }
+    }
+    return "no difference";
+}
+
+// Compares one output of a case; on a mismatch reports the first differing
+// line and writes the output beside the case, otherwise removes a stale one.
+void compareOutput(const fs::path& folder,
+                   std::string_view what,
+                   const std::string& expected,
+                   const std::string& actual,
+                   const std::string& actualName) {
+    const fs::path actualPath = folder / actualName;
+    if (expected == actual) {
+        fs::remove(actualPath);
+        return;
+    }
+    writeBytes(actualPath, actual);
+    ADD_FAILURE() << what << " differs from the expected; " << firstDifference(expected, actual)
+                  << "\nthe output was written to " << actualPath.string();
+}
+
+std::vector<std::string> caseNames() {
+    std::vector<std::string> names;
+    if (fs::is_directory(TARN_TO_DXF_CASES)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(TARN_TO_DXF_CASES)) {
+            if (entry.is_directory()) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class TarnToDxfGolden : public testing::TestWithParam<std::string> {};
+
+TEST_P(TarnToDxfGolden, TranslatesToTheExpectedDxfFile) {
+    const fs::path folder = TARN_TO_DXF_CASES / GetParam();
+    ASSERT_TRUE(fs::exists(folder / "input.trn")) << folder;
+    ASSERT_TRUE(fs::exists(folder / "expected.dxf")) << folder;
+
+    TarnToDxfAnswers answers;
+    std::string problem;
+    ASSERT_TRUE(readAnswers(readBytes(folder / "options"), answers, problem)) << problem;
+
+    ShellFixture fixture;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && CASE_FILES.count(name) == 0) {
+            fixture.files.putFile(name, readBytes(entry.path()));
+        }
+    }
+    ShellState& shell = fixture.shell;
+    std::string messages;
+    shell.messageEcho = [&messages](int number, const std::string& text) {
+        messages += std::to_string(number) + ". " + text + "\n";
+    };
+    shell.jobCounter = 1;
+    shell.problemCount = 0;
+    shell.sourceText.openText(readBytes(folder / "input.trn"), std::string(SOURCE_NAME));
+    shell.targetText.open(fixture.files.create(TARGET_NAME), std::string(TARGET_NAME));
+
+    translateWithInterimDriver(shell, answers);
+
+    EXPECT_GE(shell.entityCount, 0) << "the translation did not complete";
+    compareOutput(folder, "the DXF file", readBytes(folder / "expected.dxf"),
+                  fixture.files.fileBytes(TARGET_NAME).value_or(""), "actual");
+    compareOutput(folder, "the messages", readBytes(folder / "messages"), messages,
+                  "actual.messages");
+    EXPECT_TRUE(fixture.files.workDirectories().empty()) << "work files left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         TarnToDxfGolden,
+                         testing::ValuesIn(caseNames()),
+                         [](const testing::TestParamInfo<std::string>& param) {
+                             return param.param;
+                         });
+
+TEST(TarnToDxfGoldenFolder, HoldsCases) {
+    EXPECT_FALSE(caseNames().empty()) << TARN_TO_DXF_CASES;
+}
+
+} // namespace
+} // namespace zentrav
