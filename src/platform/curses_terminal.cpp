@@ -212,8 +212,21 @@ public:
 
     void show(const Screen& screen) override {
         shown_ = screen;
-        if (!tooSmall_) {
+        // A resize while the program works (no key wait to report it) is
+        // taken up here, so the counts of a long translation stay readable.
+        // ncurses may also take up the new size itself while it refreshes.
+        winsize size{};
+        if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+            is_term_resized(size.ws_row, size.ws_col)) {
+            resizeterm(size.ws_row, size.ws_col);
+        }
+        if (sizeChanged()) {
+            redraw();
+        } else if (!tooSmall_) {
             drawScreen();
+        }
+        if (sizeChanged()) {
+            redraw();
         }
     }
 
@@ -321,6 +334,8 @@ private:
     // After a resize, and at the start: the whole terminal blanked, then the
     // screen at the top left, or one line asking for a larger terminal.
     void redraw() {
+        drawnColumns_ = COLS;
+        drawnRows_ = LINES;
         tooSmall_ = tooSmall(COLS, LINES);
         werase(stdscr);
         if (tooSmall_) {
@@ -335,6 +350,8 @@ private:
         drawScreen();
     }
 
+    bool sizeChanged() const { return COLS != drawnColumns_ || LINES != drawnRows_; }
+
     SCREEN* screen_ = nullptr;
     Screen shown_;            // the screen as last shown, redrawn after a resize
     std::deque<int> pending_; // codes of a key not yet returned (the scan code after 0)
@@ -342,6 +359,8 @@ private:
     bool colours_ = false;    // the terminal has colours
     bool sixteen_ = false;    // ... and 16 of them
     bool tooSmall_ = false;   // the terminal is now smaller than the screen
+    int drawnColumns_ = 0;    // terminal size at the last redraw
+    int drawnRows_ = 0;
 };
 
 } // namespace
