@@ -34,6 +34,13 @@ bool matricesMatch(const Matrix3& a, const Matrix3& b) {
     return true;
 }
 
+long double determinant(const Matrix3& matrix) {
+    const auto e = [&matrix](int i, int j) { return static_cast<long double>(matrix.m[i][j]); };
+    return e(0, 0) * (e(1, 1) * e(2, 2) - e(1, 2) * e(2, 1)) -
+           e(0, 1) * (e(1, 0) * e(2, 2) - e(1, 2) * e(2, 0)) +
+           e(0, 2) * (e(1, 0) * e(2, 1) - e(1, 1) * e(2, 0));
+}
+
 // The view's plane axes are the arbitrary axes of its own normal: the
 // inverse of the matrix equals the arbitrary-axis matrix built from the
 // inverse's third row.
@@ -128,6 +135,14 @@ bool classifyViewForEcs(TarnToDxfTranslation& translation, int viewIndex) {
     }
     if (translation.options.dxfVersion != 'D') {
         entry.ecsStatus = ECS_UNTRANSLATABLE; // entity coordinate systems came with Release 10
+        return false;
+    }
+    // A mirrored (left-handed) view has no entity coordinate system: an ECS
+    // is right-handed. The tests below take the adjugate for the inverse,
+    // which for such a matrix is the inverse turned inside out, and would
+    // accept a mirrored view with the wrong extrusion.
+    if (determinant(entry.matrix) < 0.0L) {
+        entry.ecsStatus = ECS_UNTRANSLATABLE;
         return false;
     }
     if (isDirectView(entry.matrix)) {
