@@ -5,6 +5,7 @@
 #include "dxf_writer/translation.h"
 #include "shell/messages.h"
 #include "tarn_reader/array_file.h"
+#include "tarn_reader/statement_fields.h"
 
 #include <array>
 #include <string_view>
@@ -15,10 +16,7 @@ namespace {
 
 constexpr char BLANK = ' ';
 
-char upperCase(char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                                : character;
-}
+using statement_fields::upperCase;
 
 // The word message 7 names a statement by.
 struct ArrayUserKind {

@@ -1,6 +1,5 @@
 #include "tarn_reader/statements.h"
 
-#include "common/readers.h"
 #include "dxf_writer/dxf_entities.h"
 #include "dxf_writer/dxf_sections.h"
 #include "dxf_writer/translation.h"
@@ -8,83 +7,13 @@
 #include "shell/messages.h"
 #include "tarn_reader/arrays.h"
 #include "tarn_reader/entity_parser.h"
-#include "tarn_reader/spline_question.h"
+#include "tarn_reader/statement_fields.h"
 
 #include <string>
 
 namespace zentrav {
 
-namespace {
-
-constexpr std::size_t MAX_TYPE_CODE = 4; // characters kept of a spline type code
-
-char upperCase(char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                                : character;
-}
-
-std::int16_t readShort(SourceText& source) {
-    // readInteger keeps to the signed 16-bit range.
-    return static_cast<std::int16_t>(readInteger(source));
-}
-
-// A real into target; its read status into status when one is given.
-void readRealInto(SourceText& source, Float48& target, std::int16_t* status = nullptr) {
-    const RealField field = readReal(source);
-    target = field.value;
-    if (status != nullptr) {
-        *status = static_cast<std::int16_t>(field.status);
-    }
-}
-
-// colour, level, line type, group, member and pen, the tail every entity
-// statement of this module ends with (the line width comes after it where
-// a statement has one).
-void readAttributeTail(SourceText& source, TarnEntity& entity) {
-    entity.colour = readShort(source);
-    entity.level = readShort(source);
-    entity.lineType = readShort(source);
-    entity.groupNumber = readShort(source);
-    entity.memberNumber = readShort(source);
-    entity.pen = readShort(source);
-}
-
-// The spline type code: the first character that is not a blank and the
-// ones after it up to a "," or the end of the line; the first is always
-// taken, even a ",". Returns how many characters were read; at most 4 are
-// kept.
-std::size_t readTypeCode(SourceText& source, std::string& typeCode) {
-    typeCode.clear();
-    char character = ' ';
-    while (character == ' ' && !source.eoln()) {
-        character = upperCase(source.read());
-    }
-    if (character == ' ') {
-        return 0; // the line ended first
-    }
-    std::size_t counted = 0;
-    for (;;) {
-        if (typeCode.size() < MAX_TYPE_CODE) {
-            typeCode.push_back(character);
-        }
-        ++counted;
-        if (source.eoln()) {
-            break;
-        }
-        character = upperCase(source.read());
-        if (character == ',') {
-            break;
-        }
-    }
-    return counted;
-}
-
-bool isSplineTypeCode(const std::string& typeCode, std::size_t counted) {
-    return counted <= MAX_TYPE_CODE && typeCode.size() >= 2 &&
-           (typeCode[0] == 'P' || typeCode[0] == 'C') && (typeCode[1] == '2' || typeCode[1] == '3');
-}
-
-} // namespace
+using namespace statement_fields;
 
 void readViewStatement(TarnToDxfTranslation& translation) {
     SourceText& source = translation.shell.sourceText;
@@ -133,29 +62,6 @@ void readPolygonStatement(TarnToDxfTranslation& translation, TarnEntity& entity)
     if (entity.code == CODE_POLYLINE) {
         entity.lineWidth = readShort(source);
     }
-    normaliseAttributes(translation, entity);
-    source.skipLine();
-}
-
-void readSplineStatement(TarnToDxfTranslation& translation, TarnEntity& entity) {
-    if (translation.options.splineSegments == 0) {
-        askSplineSegments(translation);
-    }
-    SourceText& source = translation.shell.sourceText;
-    const std::size_t counted = readTypeCode(source, entity.typeCode);
-    if (!isSplineTypeCode(entity.typeCode, counted)) {
-        reportMessage(translation.shell, 8, " ", " ");
-        entity.typeCode = "C3";
-    }
-    entity.flag = entity.typeCode[0] != 'C';
-    readArrayNameField(translation, entity.arrayName, CODE_SPLINE);
-    entity.count = readShort(source);
-    if (entity.typeCode[1] == '2') {
-        readRealInto(source, entity.w[1]); // depth in the view
-        entity.view = readShort(source);
-    }
-    readAttributeTail(source, entity);
-    entity.lineWidth = readShort(source);
     normaliseAttributes(translation, entity);
     source.skipLine();
 }
