@@ -1,10 +1,9 @@
 #pragma once
-// The array file: the values of one ARRAY statement of a TARN drawing (the
-// points of a polygon, the nodes or spans of a spline, the lines of a
-// hatching, a dimension's geometry) kept in a work file of 6-byte Float48
-// records, in the order the statement gives them, with no header. The ARRAY
-// statement writes it; the first statement that uses the array reads and
-// deletes it.
+// The array file: the values of one ARRAY statement of a TARN drawing (polygon
+// points, spline nodes or spans, hatch lines, a dimension's geometry) in a
+// work file of 6-byte Float48 records, in the statement's order, no header.
+// The ARRAY statement writes it; the first statement that uses the array
+// reads and deletes it.
 
 #include "common/float48.h"
 #include "platform/host_files.h"

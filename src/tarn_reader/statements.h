@@ -1,11 +1,9 @@
 #pragma once
-// The TARN statements whose data lies outside the statement line or whose
-// geometry needs more than the simple entities: VIEW (a view's matrix into
-// the view table), POLYGON / POLYLINE / VPOLYGON and SPLINE (which name an
-// array of points or spans), LEADER, the conic curve, and the line drawn in
-// a view's plane, which is written here. Each reader starts after the
-// keyword, reads its fields, moves to the next line and normalises the
-// entity's attributes.
+// The readers of the TARN statements beyond the simple entities: VIEW (a
+// view's matrix into the view table), POLYGON, POLYLINE, VPOLYGON and SPLINE
+// (which name an array of points or spans), LEADER, the conic curve, and the
+// line in a view's plane, which is also written here. Each starts after the
+// keyword and ends with the next line and the entity's normalised attributes.
 
 #include "tarn_reader/tarn_entity.h"
 

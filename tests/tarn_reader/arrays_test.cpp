@@ -46,6 +46,15 @@ const std::vector<ArrayCase> ARRAY_CASES = {
     {"two negative dimensions make a positive product", " PTS[-1][-2]={1 2 3}\n77\n", "PTS", {1, 2}, {1, 1}},
     {"product too large to be meant", " BIG[30000][30000]={1 2}\n77\n", "BIG", {}, {1}},
     {"tab before the values", " PTS[2]={\t1\t2 }\n77\n", "PTS", {1, 2}, {}},
+    // Line ends are passed over on the way to the opening brace: without it,
+    // the next brace in the source opens the values.
+    {"opening brace missing", " PTS[2]= 1 2\nARRAY B[1]={5}\n77\n", "PTS", {0, 0}, {3}},
+    {"source ends among the values", " PTS[4]={1, 2", "PTS", {1, 2, 0, 0}, {3}, true},
+    {"source ends after a line end among the values", " PTS[3]={1,\n", "PTS", {1, 0, 0}, {3}, true},
+    {"source ends before the brace", " PTS[3]=\n", "PTS", {0, 0, 0}, {3}, true},
+    {"source ends in the dimensions", " PTS[2][3", "PTS", {0, 0, 0, 0, 0, 0}, {3}, true},
+    {"source ends after the name", " PTS", "PTS", {0}, {3}, true},
+    {"source ends before the closing brace", " PTS[2]={1 2 3\n4\n", "PTS", {1, 2}, {3}, true},
 };
 // clang-format on
 
