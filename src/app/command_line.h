@@ -2,9 +2,17 @@
 // The program's arguments: any leading "--drive X=DIR" options, which map
 // drive letters of the drawings' names to host directories, then either the
 // interactive request ("A PART1 PART1X", "A/PART1/PART1X", ...) that the
-// shell reads, or --help or --version.
+// shell reads, or --help or --version, or a scriptable translation
+// (--tarn-to-dxf, --dxf-to-tarn) that runs without a terminal, with the
+// dialog's answers given as options.
 
+#include "platform/host_files.h"
+#include "shell/options_file.h"
+#include "shell/shell_state.h"
+
+#include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +24,23 @@ enum class CommandMode {
     Help,           // print the usage and the forms, exit 0
     Version,        // print the version, exit 0
     BadCommandLine, // print the problem and the usage line, exit 2
+    TarnToDxf,      // --tarn-to-dxf: translate SOURCE into TARGET without a terminal
+    DxfToTarn,      // --dxf-to-tarn: not in this build, exit 1
+};
+
+// Exit statuses of the scriptable command line.
+constexpr int STATUS_COMPLETED = 0;        // every drawing translated (warnings included)
+constexpr int STATUS_FILE_FAILED = 1;      // a drawing could not be read or written
+constexpr int STATUS_BAD_COMMAND_LINE = 2; // the arguments are wrong (a usage line follows)
+
+// A translation asked for on the scriptable command line: the answers the
+// dialog would have been given, already settled by the dialog's rules for
+// the chosen version, and the two host paths as given.
+struct TranslationRequest {
+    TarnToDxfOptions tarnToDxf{}; // --tarn-to-dxf: blend and spline segments preset too
+    DxfImportOptions dxfToTarn{}; // --dxf-to-tarn
+    std::string source;           // host path; its last component may hold * or ?
+    std::string target;           // host path; a directory when source holds a wildcard
 };
 
 struct CommandLine {
@@ -23,15 +48,51 @@ struct CommandLine {
     std::map<char, std::string> drives;  // upper-case drive letter -> host directory
     std::vector<std::string> parameters; // request letter, source, target for the shell
     std::string problem;                 // what is wrong with a bad command line
+    TranslationRequest translation;      // TarnToDxf and DxfToTarn
 };
 
 constexpr std::string_view USAGE_LINE =
     "usage: zentrav [--drive X=DIR]... [A|B [SOURCE [TARGET]]] | --help | --version";
+// The usage lines of the scriptable forms, printed after USAGE_LINE.
+constexpr std::string_view TARN_TO_DXF_USAGE =
+    "       zentrav --tarn-to-dxf [--dxf-version A|B|C|D] [--dims 2|3|4] [--polylines|--lines]\n"
+    "               [--arcs-to-segments] [--view-text] [--view-drawing] [--blend A|B|C]\n"
+    "               [--spline-segments 1-5] SOURCE TARGET";
+constexpr std::string_view DXF_TO_TARN_USAGE =
+    "       zentrav --dxf-to-tarn [--tarn-version A|B|C|D] [--no-group] [--no-thickness]\n"
+    "               [--remarks] [--font 1-6] SOURCE TARGET";
 
 // arguments are the program's arguments without the program name.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
 
 // The text --help prints: the usage line and what each form does.
 std::string helpText();
+// The usage lines printed after a bad command line.
+std::string usageText();
+
+// The TARN-to-DXF translation of one drawing with the dialog's answers
+// given: the shell's source is open, its target created, entityCount -1; a
+// completed translation closes both and leaves entityCount at 0 or more.
+using TarnToDxfEntry = std::function<void(ShellState& shell, const TarnToDxfOptions& options)>;
+
+// Runs --tarn-to-dxf on the host's files, without a terminal: each drawing
+// (every match of a wildcard source, in name order) is translated into a
+// work file beside its target and renamed to the target only when its
+// translation completes, so a failure or a signal leaves no partial file and
+// an existing target untouched. Every numbered message goes to err as one
+// line "N. text"; each completed drawing gives one line "SOURCE -> TARGET: N
+// entities" on out; CTRL.VAR is deleted before the run ends. Returns
+// STATUS_COMPLETED, STATUS_FILE_FAILED or STATUS_BAD_COMMAND_LINE (a same-file or
+// wrong-kind target, with the problem and the usage on err). Interrupted
+// passes through, after the clean-up.
+int runTarnToDxfCommand(HostFiles& files,
+                        const TranslationRequest& request,
+                        const TarnToDxfEntry& translate,
+                        std::ostream& out,
+                        std::ostream& err);
+
+// --dxf-to-tarn: says in one line on err that the direction is not in this
+// build; returns STATUS_FILE_FAILED.
+int runDxfToTarnCommand(const TranslationRequest& request, std::ostream& err);
 
 } // namespace zentrav
