@@ -1,6 +1,87 @@
-#include <cstdio>
+// zentrav: the program entry. Reads the command line, sets up the host's
+// file system and the terminal, runs the shell, and turns the two ways a
+// run can end early (a failed file operation, a signal) into one line on
+// standard error and an exit status, with the terminal restored first.
 
-int main() {
-    std::puts("zentrav: not built yet");
-    return 0;
+#include "app/command_line.h"
+#include "app/unavailable_translators.h"
+#include "platform/fatal_io_error.h"
+#include "platform/host_files.h"
+#include "platform/signals.h"
+#include "platform/terminal.h"
+#include "shell/main_loop.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int BAD_COMMAND_LINE_STATUS = 2;
+constexpr int FAILURE_STATUS = 1;
+constexpr int SIGNAL_STATUS_BASE = 128;
+
+int runInteractive(const zentrav::CommandLine& commandLine) {
+    using namespace zentrav;
+    installInterruptHandlers();
+    std::unique_ptr<HostFiles> files = makeHostFiles(commandLine.drives);
+    std::unique_ptr<Terminal> terminal;
+    try {
+        terminal = makeCursesTerminal();
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "zentrav: %s\n", error.what());
+        return FAILURE_STATUS;
+    }
+    int status = 0;
+    try {
+        // Every member named: -Wextra wants an initialiser for the members
+        // that have no default member initialiser.
+        Console console{.terminal = *terminal, .screen = {}};
+        ShellState shell{.console = console,
+                         .files = *files,
+                         .sourceName = {},
+                         .sourcePath = {},
+                         .targetName = {},
+                         .targetPath = {},
+                         .defaultPrefix = {},
+                         .sourceText = {},
+                         .targetText = {},
+                         .messageEcho = {}};
+        status = runShell(shell, makeUnavailableTranslators(), commandLine.parameters);
+    } catch (const FatalIoError& error) {
+        terminal.reset();
+        std::fprintf(stderr, "zentrav: %s failed: %s: %s\n", error.operation.c_str(),
+                     error.file.c_str(), error.reason.c_str());
+        return FAILURE_STATUS;
+    } catch (const Interrupted& interrupted) {
+        terminal.reset();
+        return SIGNAL_STATUS_BASE + interrupted.signalNumber;
+    }
+    terminal.reset();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace zentrav;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const CommandLine commandLine = readCommandLine(arguments);
+    switch (commandLine.mode) {
+    case CommandMode::Help:
+        std::fputs(helpText().c_str(), stdout);
+        return 0;
+    case CommandMode::Version:
+        std::printf("zentrav %s\n", ZENTRAV_VERSION);
+        return 0;
+    case CommandMode::BadCommandLine:
+        std::fprintf(stderr, "zentrav: %s\n%s\n", commandLine.problem.c_str(),
+                     std::string(USAGE_LINE).c_str());
+        return BAD_COMMAND_LINE_STATUS;
+    case CommandMode::Interactive:
+        break;
+    }
+    return runInteractive(commandLine);
 }
