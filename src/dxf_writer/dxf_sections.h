@@ -40,8 +40,8 @@ struct DxfWriterState {
                                        HeaderPoint{"$EXTMAX", Float48(0.0L), Float48(0.0L)}};
     std::bitset<MAX_LEVEL + 1> levelWritten; // per level 1..256: layer entry written
     std::int16_t tablesFailed = 0;           // 0 while TABLE.TMP takes layer entries
-    std::int16_t blockCounter = 0;           // number of the DIM, LABEL, LEADER, XHATCH blocks
-    std::int16_t dimensionBlockCounter = 0;  // number of the anonymous *D blocks
+    std::int32_t blockCounter = 0;           // number of the DIM, LABEL, LEADER, XHATCH blocks
+    std::int32_t dimensionBlockCounter = 0;  // number of the anonymous *D blocks
 };
 
 // Every per-translation default of the TARN-to-DXF direction: options,
