@@ -12,6 +12,7 @@
 #include "shell/main_loop.h"
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,25 @@ int runInteractive(const zentrav::CommandLine& commandLine) {
     return status;
 }
 
+// The scriptable TARN-to-DXF translation: no terminal, the dialog's answers
+// given on the command line.
+int runScriptedTarnToDxf(const zentrav::CommandLine& commandLine) {
+    using namespace zentrav;
+    installInterruptHandlers();
+    std::unique_ptr<HostFiles> files = makeHostFiles(commandLine.drives);
+    const TarnToDxfEntry translate = [](ShellState& shell, const TarnToDxfOptions&) {
+        shell.sourceText.close();
+        shell.targetText.abandon();
+        throw FatalIoError("translate", shell.sourceName, std::string(TARN_TO_DXF_UNAVAILABLE));
+    };
+    try {
+        return runTarnToDxfCommand(*files, commandLine.translation, translate, std::cout,
+                                   std::cerr);
+    } catch (const Interrupted& interrupted) {
+        return SIGNAL_STATUS_BASE + interrupted.signalNumber;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,9 +97,12 @@ int main(int argc, char** argv) {
         std::printf("zentrav %s\n", ZENTRAV_VERSION);
         return 0;
     case CommandMode::BadCommandLine:
-        std::fprintf(stderr, "zentrav: %s\n%s\n", commandLine.problem.c_str(),
-                     std::string(USAGE_LINE).c_str());
+        std::fprintf(stderr, "zentrav: %s\n%s", commandLine.problem.c_str(), usageText().c_str());
         return BAD_COMMAND_LINE_STATUS;
+    case CommandMode::TarnToDxf:
+        return runScriptedTarnToDxf(commandLine);
+    case CommandMode::DxfToTarn:
+        return runDxfToTarnCommand(commandLine.translation, std::cerr);
     case CommandMode::Interactive:
         break;
     }
