@@ -27,14 +27,22 @@ struct Matrix3 {
 
 Matrix3 identityMatrix();
 
-// True when |x| < 0.000001.
+// True when |x| < 0.000001, the tolerance taken as the stored real holds
+// it (a hair below one millionth), so that a stored 0.000001 is not near
+// zero either.
 bool isNearZero(long double x);
 // The square root of a*a + b*b.
 long double hypot(long double a, long double b);
-// Into 0..360 (360 itself stays 360).
+// Into 0..360: above 360 subtract 360, then below 0 add 360, so 360 itself
+// stays 360. An angle of more than 64 turns is first reduced by an exact
+// remainder, where subtracting turn by turn would never end; whole turns
+// then still end at 360 (positive) or 0 (negative). normalisedAngle gives 0
+// for an infinite or undefined angle.
 void normaliseAngle(Float48& angle);
 long double normalisedAngle(long double angle);
-// Direction in degrees, 0..360, of the vector from start to end.
+// Direction in degrees, 0..360, of the vector from start to end: 0 for a
+// vector of near-zero length; for a near-zero x almost exactly 90 or 270
+// (a quarter turn through both decimal constants) by the sign of y.
 void angleOfVector(
     long double xEnd, long double yEnd, long double xStart, long double yStart, Float48& angle);
 // Divides by the length; a near-zero vector becomes (0, 0, 0).
