@@ -127,8 +127,8 @@ void readFileTextPart(TarnToDxfTranslation& translation, TarnEntity& entity) {
     readTextReals(translation, entity);
 }
 
-} // namespace
-
+// The text part of TEXT: the delimited text, the separator after it, and
+// angle, height and aspect.
 void readTextPart(TarnToDxfTranslation& translation, TarnEntity& entity) {
     SourceText& source = translation.shell.sourceText;
     entity.count = 0;
@@ -198,6 +198,8 @@ void readTextPart(TarnToDxfTranslation& translation, TarnEntity& entity) {
     source.read(); // the separator after the closing delimiter
     readTextReals(translation, entity);
 }
+
+} // namespace
 
 void parseEntityStatement(TarnToDxfTranslation& translation, TarnEntity& entity) {
     SourceText& source = translation.shell.sourceText;

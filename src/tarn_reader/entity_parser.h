@@ -16,16 +16,13 @@ struct TarnToDxfTranslation;
 // line and normalises the record. A missing or bad real reads as 0, a
 // missing or bad integer as -1 (then replaced by the current default). An
 // FTEXT whose file was read becomes code 9; one whose file cannot be opened
-// keeps code 91 (message 12) and is written by no pass.
+// keeps code 91 (message 12) and is written by no pass. The text of TEXT
+// runs from a delimiter (the first non-blank character, usually a double
+// quote) to the next one, over up to 10 lines of at most 79 characters
+// (message 35 when there are more); angle, height and aspect missing after
+// it take the current text defaults. The tails of GENDIM and LABEL are read
+// as code 9.
 void parseEntityStatement(TarnToDxfTranslation& translation, TarnEntity& entity);
-
-// The text part of TEXT: a delimiter (the first non-blank character, usually
-// a double quote), up to 10 text lines of at most 79 characters (message 35
-// when there are more; the rest up to the delimiter is dropped), the
-// separator after the closing delimiter, then angle, height and aspect
-// (each missing one from the current text defaults). GENDIM and LABEL end
-// with the same text part.
-void readTextPart(TarnToDxfTranslation& translation, TarnEntity& entity);
 
 // Applies the current defaults to the view (message 10 for a view not in
 // the view table), colour (then mapped to its DXF number), level (message 6

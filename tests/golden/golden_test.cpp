@@ -5,10 +5,10 @@
 // A case folder holds
 //   input.trn      the TARN source
 //   expected.dxf   the DXF file, derived by hand
-//   options        optional: the command-line options of the translation
-//                  (--dxf-version D, --dims 2, --lines, --blend B, ...),
-//                  blank-separated, on any number of lines; left out, every
-//                  question takes the answer Enter gives
+//   options        optional: the options of the scriptable command line
+//                  after --tarn-to-dxf (--dxf-version C, --dims 2, --lines,
+//                  --blend B, ...), blank-separated, on any number of lines;
+//                  left out, every question takes the answer Enter gives
 //   messages       optional: the numbered messages shown, one "N. text" a
 //                  line; left out, the translation shows none
 //   any other file is put into the memory file system under its name (the
@@ -18,6 +18,7 @@
 // On a mismatch the test prints the first differing line and writes the
 // output as `actual` (and the messages as `actual.messages`) beside the case.
 
+#include "app/command_line.h"
 #include "dxf_writer/dxf_entities.h"
 #include "dxf_writer/dxf_sections.h"
 #include "dxf_writer/translation.h"
@@ -62,81 +63,22 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-// The answers of the TARN-to-DXF questions, as the command-line options
-// give them. Zero characters and numbers are questions left to Enter.
-struct TarnToDxfAnswers {
-    char dxfVersion = 'D';
-    int dims = 0;       // --dims: 2, 3 or 4 (2 with elevation)
-    char polylines = 0; // 'P' --polylines, 'L' --lines
-    bool arcsToSegments = false;
-    bool viewText = false;
-    bool viewDrawing = false;
-    char blend = 'A';       // asked after the first pass when the drawing has text and graphics
-    int splineSegments = 1; // asked at the first SPLINE statement
-};
-
-// Reads the options of a case into answers; false with the reason for an
-// option that is not one of the TARN-to-DXF command line.
-bool readAnswers(const std::string& text, TarnToDxfAnswers& answers, std::string& problem) {
+// The options of a case as the scriptable command line settles them:
+// "--tarn-to-dxf", the case's options, a source and a target.
+bool readCaseOptions(const std::string& text, TarnToDxfOptions& options, std::string& problem) {
     std::istringstream words(text);
-    std::vector<std::string> arguments{std::istream_iterator<std::string>(words),
-                                       std::istream_iterator<std::string>()};
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        const std::string value = i + 1 < arguments.size() ? arguments[i + 1] : "";
-        const auto oneOf = [&value](std::string_view letters) {
-            return value.size() == 1 && letters.find(value[0]) != std::string_view::npos;
-        };
-        if (option == "--dxf-version" && oneOf("ABCD")) {
-            answers.dxfVersion = value[0];
-            ++i;
-        } else if (option == "--dims" && oneOf("234")) {
-            answers.dims = value[0] - '0';
-            ++i;
-        } else if (option == "--polylines" || option == "--lines") {
-            answers.polylines = option == "--polylines" ? 'P' : 'L';
-        } else if (option == "--arcs-to-segments") {
-            answers.arcsToSegments = true;
-        } else if (option == "--view-text") {
-            answers.viewText = true;
-        } else if (option == "--view-drawing") {
-            answers.viewDrawing = true;
-        } else if (option == "--blend" && oneOf("ABC")) {
-            answers.blend = value[0];
-            ++i;
-        } else if (option == "--spline-segments" && oneOf("12345")) {
-            answers.splineSegments = value[0] - '0';
-            ++i;
-        } else {
-            problem = "unknown option or value: " + option + " " + value;
-            return false;
-        }
+    std::vector<std::string> arguments{"--tarn-to-dxf"};
+    arguments.insert(arguments.end(), std::istream_iterator<std::string>(words),
+                     std::istream_iterator<std::string>());
+    arguments.emplace_back(SOURCE_NAME);
+    arguments.emplace_back(TARGET_NAME);
+    const CommandLine commandLine = readCommandLine(arguments);
+    if (commandLine.mode != CommandMode::TarnToDxf) {
+        problem = "the options are not those of --tarn-to-dxf: " + commandLine.problem;
+        return false;
     }
+    options = commandLine.translation.tarnToDxf;
     return true;
-}
-
-// The options the dialog leaves for these answers: version D asks no
-// dimensions (3-D output); A to C take 2-D with elevation unless told
-// otherwise; the polyline default is L for version C and P for B and D,
-// and version A asks nothing and uses lines.
-void answerDialog(TarnToDxfTranslation& translation, const TarnToDxfAnswers& answers) {
-    TarnToDxfOptions& options = translation.options;
-    options.dxfVersion = answers.dxfVersion;
-    if (options.dxfVersion == 'D') {
-        options.outputDims = 3;
-    } else {
-        options.outputDims = static_cast<std::int16_t>(answers.dims == 0 ? 4 : answers.dims);
-    }
-    if (options.dxfVersion == 'A') {
-        options.usePolylines = false;
-    } else {
-        const char polylines =
-            answers.polylines != 0 ? answers.polylines : (options.dxfVersion == 'C' ? 'L' : 'P');
-        options.usePolylines = polylines == 'P';
-    }
-    options.arcsToPolylines = answers.arcsToSegments ? 'Y' : 'N';
-    options.translateViewText = answers.viewText;
-    options.translateViewDrawing = answers.viewDrawing;
 }
 
 // One pass of the interim driver: mode 0 grows the extents, mode 1 writes
@@ -174,14 +116,15 @@ void runInterimPass(TarnToDxfTranslation& translation, int mode) {
 }
 
 // The TARN-to-DXF translation of the shell's open source into its open
-// target, driven piece by piece until the translator's own driver exists:
-// reset, dialog answers (with DIM_BLK.TMP), the first pass with the error
-// window muted, the view check, the tables closed, the source rewound, then
-// the DXF file with its second pass. To be replaced by translateTarnToDxf.
-void translateWithInterimDriver(ShellState& shell, const TarnToDxfAnswers& answers) {
+// target with the options of the command line, driven piece by piece until
+// the translator's own driver exists: reset, the options (DIM_BLK.TMP as the
+// dialog creates it), the first pass with the error window muted, the view
+// check, the tables closed, the source rewound, then the DXF file with its
+// second pass. To be replaced by translateTarnToDxf.
+void translateWithInterimDriver(ShellState& shell, const TarnToDxfOptions& options) {
     TarnToDxfTranslation translation{.shell = shell};
     initDxfWriter(translation);
-    answerDialog(translation, answers);
+    translation.options = options;
     createDimBlocksFile(translation);
 
     const std::int32_t problems = shell.problemCount;
@@ -200,10 +143,7 @@ void translateWithInterimDriver(ShellState& shell, const TarnToDxfAnswers& answe
     if (translation.writer.tablesFailed == 0) {
         endTablesFile(translation);
     }
-    if (translation.textSeen && translation.graphicsSeen &&
-        translation.options.textGraphicsBlend == '?') {
-        translation.options.textGraphicsBlend = answers.blend;
-    }
+    EXPECT_NE(translation.options.textGraphicsBlend, '?') << "the blend is preset";
     shell.sourceText.rewind();
     if (translation.dimBlocksOpen) {
         closeDimBlocksFile(translation);
@@ -308,9 +248,9 @@ TEST_P(TarnToDxfGolden, TranslatesToTheExpectedDxfFile) {
     ASSERT_TRUE(fs::exists(folder / "input.trn")) << folder;
     ASSERT_TRUE(fs::exists(folder / "expected.dxf")) << folder;
 
-    TarnToDxfAnswers answers;
+    TarnToDxfOptions options;
     std::string problem;
-    ASSERT_TRUE(readAnswers(readBytes(folder / "options"), answers, problem)) << problem;
+    ASSERT_TRUE(readCaseOptions(readBytes(folder / "options"), options, problem)) << problem;
 
     ShellFixture fixture;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
@@ -329,7 +269,7 @@ TEST_P(TarnToDxfGolden, TranslatesToTheExpectedDxfFile) {
     shell.sourceText.openText(readBytes(folder / "input.trn"), std::string(SOURCE_NAME));
     shell.targetText.open(fixture.files.create(TARGET_NAME), std::string(TARGET_NAME));
 
-    translateWithInterimDriver(shell, answers);
+    translateWithInterimDriver(shell, options);
 
     EXPECT_GE(shell.entityCount, 0) << "the translation did not complete";
     compareOutput(folder, "the DXF file", readBytes(folder / "expected.dxf"),

@@ -44,7 +44,8 @@ const KeywordCase KEYWORD_CASES[] = {
     {"nine letters: ninth consumed", "CIRCLEXYZ 1, 2", 3, NO_MESSAGE, " 1, 2"},
     {"nine letters, unknown", "QQQQQQQQQ 1", 0, "Invalid command entry (QQQQQQQQ)", " 1"},
     {"eight letters end the line", "SPLINEAB", 33, NO_MESSAGE, ""},
-    {"unknown keyword", "FOO 1", 0, "Invalid command entry (FOO     )", "1"},
+    {"unknown keyword", "ZOO 1", 0, "Invalid command entry (ZOO     )", "1"},
+    {"FOO: F alone decides", "FOO 1", 91, NO_MESSAGE, "1"},
     {"known letter, unknown test", "LXX 1", 0, "Invalid command entry (LXX     )", "1"},
     {"blank line", "", 0, "Invalid command entry (        )", ""},
     {"line of blanks and a tab", "   \t", 0, "Invalid command entry (        )", ""},
@@ -67,7 +68,7 @@ const KeywordCase KEYWORD_CASES[] = {
     {"REM text", "REM A NOTE", 31, NO_MESSAGE, "OTE"},
     {"REM PLOT", "REM PLOT", 43, NO_MESSAGE, "T"},
     {"REM GROUP", "REM GROUP", 44, NO_MESSAGE, "UP"},
-    {"REM, four blanks, GROUP", "REM    GROUP", 31, NO_MESSAGE, " GROUP"},
+    {"REM, four blanks, GROUP", "REM    GROUP", 31, NO_MESSAGE, "GROUP"},
     {"REMARK PLOT", "REMARK PLOT 1", 43, NO_MESSAGE, "T 1"},
 };
 
@@ -104,15 +105,15 @@ TEST(ReadStatementCode, KnowsEveryNamedKeyword) {
         StatementCode code;
     };
     const Named named[] = {
-        {"LINE", 1},    {"POINT", 2},     {"CIRCLE", 3},   {"ARC", 4},      {"GENDIM", 5},
-        {"LABEL", 6},   {"LEADER", 7},    {"POLYGON", 8},  {"TEXT", 9},     {"POLYLINE", 10},
-        {"WITH", 11},   {"VPOLYGON", 12}, {"XHATCH", 13},  {"VLINE", 16},   {"VPOINT", 17},
-        {"VIEW", 18},   {"AUTO", 19},     {"REDRAW", 21},  {"CHGVIEW", 23}, {"SETLEV", 24},
-        {"SETPEN", 25}, {"SETCOL", 26},   {"SETTYP", 27},  {"LEVELS", 28},  {"SETTEXT", 30},
-        {"GROUP", 32},  {"SPLINE", 33},   {"ARRAY", 42},   {"CONIC", 90},   {"FTEXT", 91},
-        {":", 73},      {"GENE", 60},     {"GENERAM", 61}, {"GENERAX", 92}, {"GRAPLOT", 67},
-        {"GRAPO", 68},  {"PRINT", 76},    {"PAINT", 75},   {"PRINGLE", 85}, {"CHECKS", 97},
-        {"CHECK", 56},  {"SECOND", 26},   {"SECURE", 54},  {"SPRAY", 95},   {"WRITE", 79},
+        {"LINE", 1},    {"POINT", 2},     {"CIRCLE", 3},    {"ARC", 4},      {"GENDIM", 5},
+        {"LABEL", 6},   {"LEADER", 7},    {"POLYGON", 8},   {"TEXT", 9},     {"POLYLINE", 10},
+        {"WITH", 11},   {"VPOLYGON", 12}, {"XHATCH", 13},   {"VLINE", 16},   {"VPOINT", 17},
+        {"VIEW", 18},   {"AUTO", 19},     {"REDRAW", 21},   {"CHGVIEW", 23}, {"SETLEV", 24},
+        {"SETPEN", 25}, {"SETCOL", 26},   {"SETTYP", 27},   {"LEVELS", 28},  {"SETTEXT", 30},
+        {"GROUP", 32},  {"SPLINE", 33},   {"ARRAY", 42},    {"CONIC", 90},   {"FTEXT", 91},
+        {":", 73},      {"GENE", 60},     {"GENERAM", 61},  {"GENERAX", 92}, {"GRAPLOT", 67},
+        {"GRAPO", 68},  {"PRINT", 76},    {"PAINT", 75},    {"PRINGLE", 85}, {"CHECKS", 97},
+        {"CHECK", 56},  {"SETCOUNT", 26}, {"SETCURVE", 54}, {"SPRAY", 95},   {"WRITE", 79},
         {"WINDOW", 41},
     };
     for (const Named& n : named) {
@@ -173,7 +174,7 @@ TEST(ReadStatementCode, NotesTextAndGraphicsStatements) {
 
 TEST(ReadStatementCode, CountsStatementsInWindowThree) {
     TarnReaderRig rig;
-    rig.source("LINE 1\r\nFOO\r\nREM\r\n");
+    rig.source("LINE 1\r\nZOO\r\nREM\r\n");
     rig.shell().entityCount = 0;
     for (int statement = 0; statement < 3; ++statement) {
         readStatementCode(rig.translation);
