@@ -23,7 +23,7 @@ struct ShellState;
 
 struct Console {
     Terminal& terminal;
-    Screen screen;
+    Screen screen{};
     int window = 1;                   // the selected window
     std::uint8_t colour = LIGHT_GREY; // colour of plain writes
     int cursorColumn = 1;             // inside the selected window

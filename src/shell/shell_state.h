@@ -22,21 +22,21 @@ struct ShellState {
     char menuChoice = '?';   // 'A'..'D' request, 'E' exit, 'F' back to the menu, '?' none yet
     std::int32_t jobCounter = -1; // -1 before the about screen; files started in this batch
     bool batchMode = false;  // a wildcard source with files still to come
-    std::string sourceName;  // at most 79 characters each
-    std::string sourcePath;
-    std::string targetName;
-    std::string targetPath;
-    std::string defaultPrefix; // "" or a drive letter and ":"
+    std::string sourceName{};  // at most 79 characters each
+    std::string sourcePath{};
+    std::string targetName{};
+    std::string targetPath{};
+    std::string defaultPrefix{}; // "" or a drive letter and ":"
     std::int32_t entityCount = -1; // entities translated; below 0: not completed
     std::int32_t problemCount = 0; // messages shown in this job; negative mutes the window
     int messageRow = 1;            // row 1..11 of the error window for the next message
 
-    SourceText sourceText; // the job's source, open for reading
-    TextWriter targetText; // the job's target, created and open for writing
+    SourceText sourceText{}; // the job's source, open for reading
+    TextWriter targetText{}; // the job's target, created and open for writing
 
     // When set, every message shown is also passed here as its number and
     // composed text (the scriptable command line prints them).
-    std::function<void(int number, const std::string& text)> messageEcho;
+    std::function<void(int number, const std::string& text)> messageEcho{};
 
     static constexpr char ESCAPE_KEY = 27;
 };

@@ -25,17 +25,9 @@ public:
 struct ListingFixture {
     KeyScreenTerminal terminal;
     MemoryFiles files;
-    Console console{.terminal = terminal, .screen = {}};
+    Console console{.terminal = terminal};
     ShellState shell{.console = console,
-                     .files = files,
-                     .sourceName = {},
-                     .sourcePath = {},
-                     .targetName = {},
-                     .targetPath = {},
-                     .defaultPrefix = {},
-                     .sourceText = {},
-                     .targetText = {},
-                     .messageEcho = {}};
+                     .files = files};
 };
 
 std::string numberedName(int i) {

@@ -58,17 +58,9 @@ private:
 struct ShellRig {
     RecordingTerminal terminal;
     MemoryFiles files;
-    Console console{.terminal = terminal, .screen = {}};
+    Console console{.terminal = terminal};
     ShellState shell{.console = console,
-                     .files = files,
-                     .sourceName = {},
-                     .sourcePath = {},
-                     .targetName = {},
-                     .targetPath = {},
-                     .defaultPrefix = {},
-                     .sourceText = {},
-                     .targetText = {},
-                     .messageEcho = {}};
+                     .files = files};
 
     // The rectangle of screen columns left..right, rows top..bottom as it
     // stands now, each row without its trailing blanks.

@@ -13,17 +13,9 @@ namespace zentrav {
 struct ShellFixture {
     ScriptedTerminal terminal;
     MemoryFiles files;
-    Console console{.terminal = terminal, .screen = {}};
+    Console console{.terminal = terminal};
     ShellState shell{.console = console,
-                     .files = files,
-                     .sourceName = {},
-                     .sourcePath = {},
-                     .targetName = {},
-                     .targetPath = {},
-                     .defaultPrefix = {},
-                     .sourceText = {},
-                     .targetText = {},
-                     .messageEcho = {}};
+                     .files = files};
 };
 
 } // namespace zentrav
