@@ -1,0 +1,471 @@
+#include "tarn_reader/passes.h"
+
+#include "common/geometry.h"
+#include "common/readers.h"
+#include "dxf_writer/arcs.h"
+#include "dxf_writer/dxf_entities.h"
+#include "dxf_writer/dxf_sections.h"
+#include "dxf_writer/translation.h"
+#include "dxf_writer/views.h"
+#include "shell/messages.h"
+#include "tarn_reader/arrays.h"
+#include "tarn_reader/entity_parser.h"
+#include "tarn_reader/keywords.h"
+#include "tarn_reader/statements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace zentrav {
+
+namespace {
+
+constexpr int MESSAGE_BAD_LEVEL = 6;                // "Level referenced exceeds limit (" level ")"
+constexpr long double TEXT_CHARACTER_WIDTH = 0.65L; // of the text height, per character
+constexpr long double RIGHT_ANGLE = 90.0L;
+constexpr long double FULL_TURN = 360.0L;
+constexpr int MAX_LINE_WIDTH = 15;
+
+long double value(const Float48& number) {
+    return static_cast<long double>(number);
+}
+
+SourceText& sourceOf(TarnToDxfTranslation& translation) {
+    return translation.shell.sourceText;
+}
+
+TextWriter& targetOf(TarnToDxfTranslation& translation) {
+    return translation.shell.targetText;
+}
+
+bool writesGraphics(int mode) {
+    return mode == PASS_ALL || mode == PASS_GRAPHICS;
+}
+
+bool writesText(int mode) {
+    return mode == PASS_ALL || mode == PASS_TEXT;
+}
+
+// Whether a text-like entity of this view is translated at all.
+bool textAllowed(const TarnToDxfTranslation& translation, const TarnEntity& entity) {
+    return viewAllowsOutput(translation, entity.viewIndex, translation.options.translateViewText);
+}
+
+void extendByPoint(TarnToDxfTranslation& translation, const TarnEntity& entity, int slot) {
+    extendExtents(translation, value(entity.x[slot]), value(entity.y[slot]));
+}
+
+// Point slot of a statement given in view coordinates, into world
+// coordinates.
+void toWorld(TarnToDxfTranslation& translation, TarnEntity& entity, int slot) {
+    viewToWorld(translation, entity.x[slot], entity.y[slot], entity.z[slot], entity.viewIndex);
+}
+
+// ===  Setting statements: one or more values on the rest of the line
+
+// 23: the current view number; below 1 it is 1.
+void setCurrentView(TarnToDxfTranslation& translation) {
+    SourceText& source = sourceOf(translation);
+    const int view = readInteger(source);
+    translation.current.currentView = static_cast<std::int16_t>(std::max(view, 1));
+    source.skipLine();
+}
+
+// 24: the current level; outside 1 to 256 it is 1, with message 6 in the
+// second pass.
+void setCurrentLevel(TarnToDxfTranslation& translation, bool report) {
+    SourceText& source = sourceOf(translation);
+    const int level = readInteger(source);
+    if (level >= 1 && level <= MAX_LEVEL) {
+        translation.current.currentLevel = static_cast<std::int16_t>(level);
+    } else {
+        if (report) {
+            reportMessage(translation.shell, MESSAGE_BAD_LEVEL, std::to_string(level), " ");
+        }
+        translation.current.currentLevel = 1;
+    }
+    source.skipLine();
+}
+
+// A real field into a text default, only when it was read without error.
+void readTextDefault(SourceText& source, Float48& setting) {
+    const RealField field = readReal(source);
+    if (field.status == REAL_READ) {
+        setting = field.value;
+    }
+}
+
+// A font number; 0 or less (also a missing one) is font 1.
+std::int16_t readFont(SourceText& source) {
+    return static_cast<std::int16_t>(std::max(readInteger(source), 1));
+}
+
+// 30: height, aspect and angle, then the font.
+void setTextDefaults(TarnToDxfTranslation& translation) {
+    SourceText& source = sourceOf(translation);
+    CurrentAttributes& current = translation.current;
+    readTextDefault(source, current.currentTextHeight);
+    readTextDefault(source, current.currentTextAspect);
+    readTextDefault(source, current.currentTextAngle);
+    current.currentTextFont = readFont(source);
+    source.skipLine();
+}
+
+// 45, 46, 47: the height, the aspect or the angle alone.
+void setOneTextDefault(TarnToDxfTranslation& translation, StatementCode code) {
+    CurrentAttributes& current = translation.current;
+    Float48& setting = code == CODE_SET_TEXT_HEIGHT   ? current.currentTextHeight
+                       : code == CODE_SET_TEXT_ASPECT ? current.currentTextAspect
+                                                      : current.currentTextAngle;
+    readTextDefault(sourceOf(translation), setting);
+    sourceOf(translation).skipLine();
+}
+
+// 48: the font alone.
+void setTextFont(TarnToDxfTranslation& translation) {
+    translation.current.currentTextFont = readFont(sourceOf(translation));
+    sourceOf(translation).skipLine();
+}
+
+// 26, 27: colour or line type, checked only when an entity uses it.
+void setCurrentInteger(TarnToDxfTranslation& translation, std::int16_t& setting) {
+    setting = static_cast<std::int16_t>(readInteger(sourceOf(translation)));
+    sourceOf(translation).skipLine();
+}
+
+// 38: a line width of 1 to 15 is taken; the current width is kept odd.
+void setLineWidth(TarnToDxfTranslation& translation) {
+    const int width = readInteger(sourceOf(translation));
+    std::int16_t& current = translation.current.currentLineWidth;
+    if (width >= 1 && width <= MAX_LINE_WIDTH) {
+        current = static_cast<std::int16_t>(width);
+    }
+    if (current % 2 == 0) {
+        --current;
+    }
+    sourceOf(translation).skipLine();
+}
+
+// The dimension (GENDIM), label (LABEL) and cross-hatch (XHATCH)
+// statements are read with their block output, which this build does not
+// hold yet: their lines are passed over whole, in every pass, so every
+// other statement is still read in step.
+void passOverComposite(TarnToDxfTranslation& translation) {
+    sourceOf(translation).skipLine();
+}
+
+} // namespace
+
+// ===  First pass
+
+void measureTextExtents(TarnToDxfTranslation& translation, TarnEntity entity) {
+    viewToWorld(translation, entity.x[1], entity.y[1], entity.z[2], entity.viewIndex);
+    const long double originX = value(entity.x[1]);
+    const long double originY = value(entity.y[1]);
+    extendExtents(translation, originX, originY);
+
+    const long double angleDegrees = value(entity.w[2]);
+    long double perpendicular = angleDegrees + RIGHT_ANGLE;
+    if (perpendicular > FULL_TURN) {
+        perpendicular -= FULL_TURN;
+    }
+    const long double angle = angleDegrees * RADIANS_PER_DEGREE;
+    const long double up = perpendicular * RADIANS_PER_DEGREE;
+    const long double height = value(entity.z[1]);
+    const int lastLine = std::min<int>(entity.count, TEXT_LINES - 1);
+    for (int i = 0; i <= lastLine; ++i) {
+        const std::string& line = entity.text[static_cast<std::size_t>(i)];
+        const long double width =
+            TEXT_CHARACTER_WIDTH * height * static_cast<long double>(line.size());
+        extendExtents(translation, originX + width * std::cos(angle),
+                      originY + width * std::sin(angle));
+        if (width != 0.0L) {
+            const long double diagonal = hypot(height, width);
+            const long double corner = angle + std::atan(height / width);
+            extendExtents(translation, originX + diagonal * std::cos(corner),
+                          originY + diagonal * std::sin(corner));
+        }
+        extendExtents(translation, originX + height * std::cos(up),
+                      originY + height * std::sin(up));
+    }
+}
+
+void runFirstPass(TarnToDxfTranslation& translation) {
+    SourceText& source = sourceOf(translation);
+    TarnEntity entity;
+    while (!source.eof()) {
+        clearTarnEntity(entity);
+        entity.code = readStatementCode(translation);
+        switch (entity.code) {
+        case CODE_LINE:
+            parseEntityStatement(translation, entity);
+            extendByPoint(translation, entity, 1);
+            extendByPoint(translation, entity, 2);
+            break;
+        case CODE_POINT:
+            parseEntityStatement(translation, entity);
+            extendByPoint(translation, entity, 1);
+            break;
+        case CODE_CIRCLE:
+        case CODE_ARC:
+            parseEntityStatement(translation, entity);
+            translateArc(translation, targetOf(translation), entity, ARC_MODE_EXTENTS);
+            break;
+        case CODE_TEXT:
+        case CODE_FTEXT:
+            // An FTEXT whose file was read has become a TEXT; one whose file
+            // is missing stays FTEXT and has no extent.
+            parseEntityStatement(translation, entity);
+            if (entity.code == CODE_TEXT && textAllowed(translation, entity)) {
+                measureTextExtents(translation, entity);
+            }
+            break;
+        case CODE_VIEW_LINE:
+            parseEntityStatement(translation, entity);
+            toWorld(translation, entity, 1);
+            extendByPoint(translation, entity, 1);
+            toWorld(translation, entity, 2);
+            extendByPoint(translation, entity, 2);
+            break;
+        case CODE_VIEW_POINT:
+            parseEntityStatement(translation, entity);
+            toWorld(translation, entity, 1);
+            extendByPoint(translation, entity, 1);
+            break;
+        case CODE_GENDIM:
+        case CODE_LABEL:
+        case CODE_XHATCH:
+            passOverComposite(translation);
+            break;
+        case CODE_LEADER:
+            // The leader's arrow block and extents come with the leader
+            // writer; reading it keeps the block numbers in step.
+            readLeaderStatement(translation, entity);
+            break;
+        case CODE_POLYGON:
+        case CODE_POLYLINE:
+        case CODE_VPOLYGON:
+            // The polygon's extents come with the polygon writer, which also
+            // reads its array file.
+            readPolygonStatement(translation, entity);
+            break;
+        case CODE_VIEW_PLANE_LINE:
+            translateViewPlaneLine(translation, entity, PASS_FIRST);
+            break;
+        case CODE_VIEW:
+            readViewStatement(translation);
+            break;
+        case CODE_SET_VIEW:
+            setCurrentView(translation);
+            break;
+        case CODE_SET_LEVEL:
+            setCurrentLevel(translation, false);
+            break;
+        case CODE_SET_TEXT:
+            setTextDefaults(translation);
+            break;
+        case CODE_SPLINE:
+            // The spline's extents come with the spline writer, which also
+            // reads its array file; reading it asks the segment question.
+            readSplineStatement(translation, entity);
+            break;
+        case CODE_ARRAY:
+            readArrayStatement(translation);
+            break;
+        case CODE_SET_TEXT_HEIGHT:
+        case CODE_SET_TEXT_ASPECT:
+        case CODE_SET_TEXT_ANGLE:
+            setOneTextDefault(translation, entity.code);
+            break;
+        case CODE_CONIC:
+            // The conic's extents come with the conic approximation.
+            readConicStatement(translation, entity);
+            break;
+        default:
+            // Remarks, colour, line type, width and font settings (read by
+            // the second pass), unrecognised and skipped statements.
+            source.skipLine();
+            break;
+        }
+    }
+}
+
+// ===  Second pass
+
+void placeTextForOutput(TarnToDxfTranslation& translation, TarnEntity& text) {
+    if (!classifyViewForEcs(translation, text.viewIndex)) {
+        viewToWorld(translation, text.x[1], text.y[1], text.z[2], text.viewIndex);
+        text.w[2] = mapViewAngle(translation, text.viewIndex, value(text.w[2]));
+        return;
+    }
+    const ViewEntry& view = translation.viewTable[static_cast<std::size_t>(text.viewIndex)];
+    if (view.ecsStatus == ECS_ROTATED) {
+        const long double turn = value(view.ecsAngle);
+        rotateAboutZ(text.x[1], text.y[1], text.z[2], turn);
+        text.w[2] = value(text.w[2]) + turn * DEGREES_PER_RADIAN;
+        normaliseAngle(text.w[2]);
+    }
+}
+
+void runSecondPass(TarnToDxfTranslation& translation, int mode) {
+    SourceText& source = sourceOf(translation);
+    TextWriter& target = targetOf(translation);
+    CurrentAttributes& current = translation.current;
+    TarnEntity entity;
+    while (!source.eof()) {
+        clearTarnEntity(entity);
+        entity.code = readStatementCode(translation);
+        switch (entity.code) {
+        case CODE_LINE:
+            parseEntityStatement(translation, entity);
+            if (writesGraphics(mode)) {
+                writeDxfLine(translation, target, entity, LINE_KIND_3D);
+            }
+            break;
+        case CODE_POINT:
+            parseEntityStatement(translation, entity);
+            if (writesGraphics(mode)) {
+                writeDxfPoint(translation, target, entity);
+            }
+            break;
+        case CODE_CIRCLE:
+        case CODE_ARC:
+            parseEntityStatement(translation, entity);
+            if (writesGraphics(mode)) {
+                translateArc(translation, target, entity, ARC_MODE_WRITE);
+            }
+            break;
+        case CODE_TEXT:
+        case CODE_FTEXT:
+            // An FTEXT whose file is missing stays FTEXT and is not written.
+            parseEntityStatement(translation, entity);
+            if (entity.code == CODE_TEXT && writesText(mode) && textAllowed(translation, entity)) {
+                placeTextForOutput(translation, entity);
+                writeDxfText(translation, target, entity);
+            }
+            break;
+        case CODE_VIEW_LINE:
+            parseEntityStatement(translation, entity);
+            if (writesGraphics(mode)) {
+                toWorld(translation, entity, 1);
+                toWorld(translation, entity, 2);
+                writeDxfLine(translation, target, entity, LINE_KIND_3D);
+            }
+            break;
+        case CODE_VIEW_POINT:
+            parseEntityStatement(translation, entity);
+            if (writesGraphics(mode)) {
+                toWorld(translation, entity, 1);
+                writeDxfPoint(translation, target, entity);
+            }
+            break;
+        case CODE_GENDIM:
+        case CODE_LABEL:
+        case CODE_XHATCH:
+            passOverComposite(translation);
+            break;
+        case CODE_LEADER:
+            // Read in every mode, so the block numbers stay in step; the
+            // leader's lines and arrow come with the leader writer.
+            readLeaderStatement(translation, entity);
+            break;
+        case CODE_POLYGON:
+        case CODE_POLYLINE:
+        case CODE_VPOLYGON:
+            // Read in every mode; the polygon's entities come with the
+            // polygon writer.
+            readPolygonStatement(translation, entity);
+            break;
+        case CODE_VIEW_PLANE_LINE:
+            translateViewPlaneLine(translation, entity, mode);
+            break;
+        case CODE_SPLINE:
+            // Read in every mode; the spline's chords come with the spline
+            // writer.
+            readSplineStatement(translation, entity);
+            break;
+        case CODE_CONIC:
+            // Read in every mode; the conic's chords come with the conic
+            // approximation.
+            readConicStatement(translation, entity);
+            break;
+        case CODE_VIEW:
+            readViewStatement(translation); // every view is defined already
+            break;
+        case CODE_ARRAY:
+            readArrayStatement(translation); // the array file is written again
+            break;
+        case CODE_SET_VIEW:
+            setCurrentView(translation);
+            break;
+        case CODE_SET_LEVEL:
+            setCurrentLevel(translation, true);
+            break;
+        case CODE_SET_COLOUR:
+            setCurrentInteger(translation, current.currentColour);
+            break;
+        case CODE_SET_LINE_TYPE:
+            setCurrentInteger(translation, current.currentLineType);
+            break;
+        case CODE_SET_TEXT:
+            setTextDefaults(translation);
+            break;
+        case CODE_SET_TEXT_HEIGHT:
+        case CODE_SET_TEXT_ASPECT:
+        case CODE_SET_TEXT_ANGLE:
+            setOneTextDefault(translation, entity.code);
+            break;
+        case CODE_SET_TEXT_FONT:
+            setTextFont(translation);
+            break;
+        case CODE_SET_LINE_WIDTH:
+            setLineWidth(translation);
+            break;
+        default:
+            // Remarks, groups, pens, unrecognised and skipped statements.
+            source.skipLine();
+            break;
+        }
+    }
+}
+
+void writeDxfBody(TarnToDxfTranslation& translation) {
+    ShellState& shell = translation.shell;
+    DxfWriterState& writer = translation.writer;
+    // HEADER, TABLES and BLOCKS, the opening of ENTITIES; from here on no
+    // layer entries are taken.
+    beginDxfEntities(translation);
+    resetTextDefaults(translation);
+    writer.blockCounter = 0;
+    writer.dimensionBlockCounter = 0;
+
+    const auto startCountedRun = [&] {
+        shell.sourceText.rewind();
+        shell.entityCount = 0;
+        writer.blockCounter = 0;
+        writer.dimensionBlockCounter = 0;
+    };
+    switch (translation.options.textGraphicsBlend) {
+    case 'B':                   // text overlaying graphics: graphics first, text last
+        shell.entityCount = -1; // the first run is not counted
+        runSecondPass(translation, PASS_GRAPHICS);
+        startCountedRun();
+        resetTextDefaults(translation);
+        runSecondPass(translation, PASS_TEXT);
+        break;
+    case 'C': // graphics overlaying text: text first
+        shell.entityCount = -1;
+        runSecondPass(translation, PASS_TEXT);
+        startCountedRun();
+        runSecondPass(translation, PASS_GRAPHICS);
+        break;
+    default: // '?' (never asked) or 'A': as written in the source
+        shell.entityCount = 0;
+        runSecondPass(translation, PASS_ALL);
+        break;
+    }
+    endDxfEntities(translation);
+}
+
+} // namespace zentrav

@@ -1,0 +1,400 @@
+// The two passes over a TARN drawing: the extents the first pass gathers,
+// the settings both passes read, the second pass's entities by mode, the
+// placement of text by its view, and the whole DXF body with its three text
+// and graphics blends and its entity count.
+
+#include "dxf_reading.h"
+#include "dxf_writer/views.h"
+#include "statement_rig.h"
+#include "tarn_reader/passes.h"
+#include "tarn_reader/tarn_to_dxf.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zentrav {
+namespace {
+
+constexpr long double TOLERANCE = 0.000002L;
+
+long double ld(const Float48& value) {
+    return static_cast<long double>(value);
+}
+
+// A side view: its x runs along world y, its y along world z, its depth
+// along world x (view to world, rows of the matrix).
+constexpr std::string_view SIDE_VIEW_2 = "VIEW 2,0,0,1,1,0,0,0,1,0\r\n";
+
+struct Extents {
+    long double minX, minY, maxX, maxY;
+};
+
+TEST(FirstPass, ExtentsGrowByWhatEachStatementShows) {
+    struct Case {
+        std::string_view name;
+        std::string source;
+        bool viewText;
+        Extents expected;
+    };
+    const Case cases[] = {
+        {"line", "LINE 0,0,0,10,5,0\r\n", false, {0, 0, 10, 5}},
+        {"point with a line", "LINE 0,0,0,1,1,0\r\nPOINT 3,7,0\r\n", false, {0, 0, 3, 7}},
+        {"circle by its chord points", "CIRCLE 0,0,0,1\r\n", false, {-1, -1, 1, 1}},
+        {"text of two characters, height 2", "TEXT 0,0,\"AB\",0,2\r\n", false, {0, 0, 2.6L, 2}},
+        {"text of two lines from one point",
+         "TEXT 0,0,\"AB\r\nABCD\",0,1\r\n",
+         false,
+         {0, 0, 2.6L, 1}},
+        {"view line in world coordinates",
+         std::string(SIDE_VIEW_2) + "VLINE 1,2,3,4,5,6,2\r\n",
+         false,
+         {3, 1, 6, 4}},
+        {"view point in world coordinates",
+         std::string(SIDE_VIEW_2) + "VPOINT 1,2,3,2\r\n",
+         false,
+         {3, 1, 3, 1}},
+        // Measured in the world plane from the text's world point.
+        {"side view text with view text on",
+         std::string(SIDE_VIEW_2) + "TEXT 5,5,\"A\",0,1,1,2\r\n",
+         true,
+         {0, 5, 0.65L, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatementRig rig;
+        rig.translation.options.translateViewText = c.viewText;
+        rig.setSource(c.source);
+        runFirstPass(rig.translation);
+        const auto& extents = rig.translation.writer.extents;
+        EXPECT_NEAR(ld(extents[0].x), c.expected.minX, TOLERANCE);
+        EXPECT_NEAR(ld(extents[0].y), c.expected.minY, TOLERANCE);
+        EXPECT_NEAR(ld(extents[1].x), c.expected.maxX, TOLERANCE);
+        EXPECT_NEAR(ld(extents[1].y), c.expected.maxY, TOLERANCE);
+        EXPECT_EQ(rig.targetBytes(), "");
+        EXPECT_EQ(rig.fixture.shell.entityCount, -1);
+    }
+}
+
+// Text of a side view is not translated without the view text option: it
+// leaves the extents empty (minimum above maximum), as does an FTEXT whose
+// file is missing.
+TEST(FirstPass, UntranslatedTextHasNoExtents) {
+    for (const std::string& source : {std::string(SIDE_VIEW_2) + "TEXT 5,5,\"AB\",0,2,1,2\r\n",
+                                      std::string("FTEXT 5,5,MISSING.TXT,0,2\r\n")}) {
+        SCOPED_TRACE(source);
+        StatementRig rig;
+        rig.setSource(source);
+        runFirstPass(rig.translation);
+        const auto& extents = rig.translation.writer.extents;
+        EXPECT_GT(ld(extents[0].x), ld(extents[1].x));
+    }
+}
+
+// The first pass reads the view, level and text settings; the second pass
+// starts from the view and level it left.
+TEST(FirstPass, SettingsOfViewLevelAndTextAreRead) {
+    StatementRig rig;
+    rig.setSource("SET VIEW, 0\r\nSETLEV 300\r\nSET TEXTHEIGHT, 2.5\r\n"
+                  "SET TEXTASPECT, 0.5\r\nSETCOL 3\r\nSET VIEW, 7\r\nSETLEV 12\r\n");
+    runFirstPass(rig.translation);
+    const CurrentAttributes& current = rig.translation.current;
+    EXPECT_EQ(current.currentView, 7);
+    EXPECT_EQ(current.currentLevel, 12);
+    EXPECT_EQ(ld(current.currentTextHeight), 2.5L);
+    EXPECT_EQ(ld(current.currentTextAspect), 0.5L);
+    EXPECT_EQ(current.currentColour, 1); // colour is a second-pass setting
+    EXPECT_TRUE(rig.messages.empty());
+}
+
+TEST(FirstPass, TextExtentsFollowTheTextAngle) {
+    StatementRig rig;
+    TarnEntity text;
+    text.code = CODE_TEXT;
+    text.viewIndex = 1;
+    text.z[1] = 2.0L;  // height
+    text.w[2] = 90.0L; // angle
+    text.x[1] = 10.0L;
+    text.y[1] = 10.0L;
+    text.text[0] = "ABC";
+    text.count = 0;
+    measureTextExtents(rig.translation, text);
+    const auto& extents = rig.translation.writer.extents;
+    // Up the y axis 0.65 x 2 x 3 = 3.9 long; its top points to negative x.
+    EXPECT_NEAR(ld(extents[0].x), 8.0L, TOLERANCE);
+    EXPECT_NEAR(ld(extents[1].x), 10.0L, TOLERANCE);
+    EXPECT_NEAR(ld(extents[0].y), 10.0L, TOLERANCE);
+    EXPECT_NEAR(ld(extents[1].y), 13.9L, TOLERANCE);
+}
+
+// ===  Second pass
+
+struct SecondPassRig : StatementRig {
+    // Runs the first pass (its messages muted, as the driver runs it) and
+    // one run of the second in mode over source; the entities written.
+    std::vector<DxfEntityGroups> run(const std::string& source, int mode) {
+        setSource(source);
+        fixture.shell.problemCount = -1;
+        runFirstPass(translation);
+        fixture.shell.problemCount = 0;
+        fixture.shell.sourceText.rewind();
+        fixture.shell.entityCount = 0;
+        runSecondPass(translation, mode);
+        return dxfEntities(targetBytes());
+    }
+};
+
+TEST(SecondPass, EachModeWritesItsKindOfEntity) {
+    const std::string source = "LINE 0,0,0,1,1,0\r\nTEXT 0,0,\"A\"\r\nPOINT 1,1,0\r\n"
+                               "CIRCLE 0,0,0,1\r\nVLINE 0,0,0,1,1,0,1\r\nVPOINT 2,2,0,1\r\n";
+    struct Case {
+        int mode;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {PASS_ALL, {"LINE", "TEXT", "POINT", "CIRCLE", "LINE", "POINT"}},
+        {PASS_TEXT, {"TEXT"}},
+        {PASS_GRAPHICS, {"LINE", "POINT", "CIRCLE", "LINE", "POINT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SecondPassRig rig;
+        EXPECT_EQ(entityNames(rig.run(source, c.mode)), c.names);
+        EXPECT_EQ(rig.fixture.shell.entityCount, 6); // every statement counted in every mode
+    }
+}
+
+TEST(SecondPass, SettingStatements) {
+    SecondPassRig rig;
+    const auto entities = rig.run("SETCOL 3\r\nLINE 0,0,0,1,1,0\r\n"
+                                  "SET LINEWIDTH, 4\r\nSETLEV 0\r\nLINE 0,0,0,1,1,0\r\n"
+                                  "SETTYP 2\r\nSETLEV 5\r\nLINE 0,0,0,1,1,0\r\n",
+                                  PASS_ALL);
+    ASSERT_EQ(entities.size(), 3U);
+    EXPECT_EQ(groupReal(entities[0], 62), 10.0L); // TARN colour 3 in DXF
+    EXPECT_EQ(groupText(entities[1], 8), "L1");   // level 0 is level 1
+    EXPECT_EQ(groupText(entities[2], 8), "L5");
+    EXPECT_EQ(groupText(entities[2], 6), "DASHED");
+    EXPECT_EQ(rig.translation.current.currentLineWidth, 3); // 4 is kept odd
+    EXPECT_EQ(rig.messages, (std::vector<Message>{{6, "Level referenced exceeds limit (0)"}}));
+}
+
+TEST(SecondPass, LineWidthOutsideItsRangeIsIgnored) {
+    struct Case {
+        std::string_view source;
+        int width;
+    };
+    constexpr Case CASES[] = {
+        {"SET LINEWIDTH, 4\r\n", 3},   {"SET LINEWIDTH, 5\r\n", 5},
+        {"SET LINEWIDTH, 20\r\n", 1},  {"SET LINEWIDTH, 7\r\nSET LINEWIDTH, 0\r\n", 7},
+        {"SET LINEWIDTH, 15\r\n", 15},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.source);
+        SecondPassRig rig;
+        rig.run(std::string(c.source), PASS_ALL);
+        EXPECT_EQ(rig.translation.current.currentLineWidth, c.width);
+    }
+}
+
+TEST(SecondPass, FtextWithoutItsFileWritesNothingInAnyMode) {
+    for (const int mode : {PASS_ALL, PASS_TEXT, PASS_GRAPHICS}) {
+        SCOPED_TRACE(mode);
+        SecondPassRig rig;
+        rig.fixture.files.putFile("NOTE.TXT", "FIRST\r\nSECOND\r\n");
+        const auto entities =
+            rig.run("FTEXT 0,0,MISSING.TXT,0,1\r\nFTEXT 0,0,NOTE.TXT,0,1\r\n", mode);
+        const std::vector<std::string> expected = mode == PASS_GRAPHICS
+                                                      ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{"TEXT", "TEXT"};
+        EXPECT_EQ(entityNames(entities), expected);
+        EXPECT_EQ(rig.messageNumbers(), std::vector<int>{12});
+    }
+}
+
+// Statements whose readers and writers come later are passed over whole and
+// keep the rest of the drawing in step.
+TEST(SecondPass, CompositeStatementsAreReadWithoutOutput) {
+    SecondPassRig rig;
+    const auto entities = rig.run("ARRAY PTS[2][3]={0 0 0 1 1 0}\r\n"
+                                  "POLYGON 0,0,2,PTS,1,1\r\n"
+                                  "GENDIM 50,1,0,2,DIMA,0,0,0,\"10\"\r\n"
+                                  "LABEL 0,0,1,1,2,2,0,0,0,\"A\"\r\n"
+                                  "XHATCH 1,HATCH,1\r\n"
+                                  "LEADER 0,0,1,1,0.2,0,1\r\n"
+                                  "SPLINE P3,PTS,2,1\r\n"
+                                  "CONIC 1,0,1,0,0,-1,1,0,0,1,0,1\r\n"
+                                  "LINE 0,0,0,1,1,0\r\n",
+                                  PASS_ALL);
+    EXPECT_EQ(entityNames(entities), std::vector<std::string>{"LINE"});
+    EXPECT_EQ(rig.fixture.shell.entityCount, 9);
+}
+
+constexpr long double COS_30 = 0.86602540378443864676L;
+
+std::string rotatedView2() {
+    return "VIEW 2," + std::to_string(static_cast<double>(COS_30)) + ",-0.5,0,0.5," +
+           std::to_string(static_cast<double>(COS_30)) + ",0,0,0,1\r\n";
+}
+
+TEST(SecondPass, TextIsPlacedByItsView) {
+    {
+        SCOPED_TRACE("view turned 30 degrees, Release 10");
+        SecondPassRig rig;
+        rig.translation.options.translateViewText = true;
+        rig.translation.options.outputDims = 3;
+        const auto entities = rig.run(rotatedView2() + "TEXT 2,0,\"A\",10,1,1,2\r\n", PASS_ALL);
+        ASSERT_EQ(entities.size(), 1U);
+        EXPECT_NEAR(groupReal(entities[0], 10), 2.0L * COS_30, 0.00001L);
+        EXPECT_NEAR(groupReal(entities[0], 20), 1.0L, 0.00001L);
+        EXPECT_NEAR(groupReal(entities[0], 50), 40.0L, 0.0001L);
+        EXPECT_FALSE(hasGroup(entities[0], 210));
+    }
+    {
+        SCOPED_TRACE("side view, Release 10: entity coordinates");
+        SecondPassRig rig;
+        rig.translation.options.translateViewText = true;
+        rig.translation.options.outputDims = 3;
+        const auto entities =
+            rig.run(std::string(SIDE_VIEW_2) + "TEXT 5,6,\"A\",0,1,1,2\r\n", PASS_ALL);
+        ASSERT_EQ(entities.size(), 1U);
+        EXPECT_EQ(groupReal(entities[0], 10), 5.0L);
+        EXPECT_EQ(groupReal(entities[0], 20), 6.0L);
+        EXPECT_EQ(groupReal(entities[0], 210), 1.0L);
+        EXPECT_EQ(groupReal(entities[0], 220), 0.0L);
+        EXPECT_EQ(groupReal(entities[0], 230), 0.0L);
+    }
+    {
+        SCOPED_TRACE("side view, version C: world coordinates");
+        SecondPassRig rig;
+        rig.translation.options.translateViewText = true;
+        rig.translation.options.dxfVersion = 'C';
+        rig.translation.options.outputDims = 3;
+        const auto entities =
+            rig.run(std::string(SIDE_VIEW_2) + "TEXT 5,6,\"A\",0,1,1,2\r\n", PASS_ALL);
+        ASSERT_EQ(entities.size(), 1U);
+        EXPECT_NEAR(groupReal(entities[0], 10), 0.0L, TOLERANCE);
+        EXPECT_NEAR(groupReal(entities[0], 20), 5.0L, TOLERANCE);
+        EXPECT_NEAR(groupReal(entities[0], 30), 6.0L, TOLERANCE);
+        EXPECT_NEAR(groupReal(entities[0], 50), 90.0L, 0.0001L); // view x is world y
+        EXPECT_FALSE(hasGroup(entities[0], 210));
+    }
+    {
+        SCOPED_TRACE("side view without view text");
+        SecondPassRig rig;
+        const auto entities =
+            rig.run(std::string(SIDE_VIEW_2) + "TEXT 5,6,\"A\",0,1,1,2\r\n", PASS_ALL);
+        EXPECT_TRUE(entities.empty());
+    }
+}
+
+// ===  The whole body, through the driver's entry without a dialog
+
+struct BodyRun {
+    std::vector<std::string> names;
+    std::int32_t entityCount = 0;
+    std::string dxf;
+};
+
+BodyRun translate(const std::string& source, char blend) {
+    ShellFixture fixture;
+    fixture.files.putFile("PART1.TRN", source);
+    fixture.shell.sourceText.open(fixture.files.openRead("PART1.TRN"), "PART1.TRN");
+    fixture.shell.targetText.open(fixture.files.create("PART1.DXF"), "PART1.DXF");
+    TarnToDxfOptions options;
+    options.textGraphicsBlend = blend;
+    options.splineSegments = 1;
+    translateTarnToDxfWithOptions(fixture.shell, options);
+    BodyRun run;
+    run.dxf = fixture.files.fileBytes("PART1.DXF").value_or("");
+    run.names = entityNames(dxfEntities(run.dxf));
+    run.entityCount = fixture.shell.entityCount;
+    return run;
+}
+
+TEST(DxfBody, BlendOrdersTextAndGraphics) {
+    const std::string source = "TEXT 0,0,\"A\"\r\nLINE 0,0,0,1,1,0\r\nREM\r\n"
+                               "TEXT 0,0,\"B\"\r\nPOINT 1,1,0\r\n";
+    struct Case {
+        char blend;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {'A', {"TEXT", "LINE", "TEXT", "POINT"}},
+        {'B', {"LINE", "POINT", "TEXT", "TEXT"}},
+        {'C', {"TEXT", "TEXT", "LINE", "POINT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blend);
+        const BodyRun run = translate(source, c.blend);
+        EXPECT_EQ(run.names, c.names);
+        EXPECT_EQ(run.entityCount, 5); // the statement lines, counted by the last run only
+        EXPECT_TRUE(run.dxf.ends_with("  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
+    }
+}
+
+// The entity count is the number of statement lines: remarks, settings,
+// definitions, unknown keywords and blank lines included.
+TEST(DxfBody, EntityCountIsTheNumberOfStatementLines) {
+    const std::string source = "REM A DRAWING\r\nVIEW 2,1,0,0,0,1,0,0,0,1\r\nSETLEV 3\r\n"
+                               "LINE 0,0,0,1,1,0\r\nFOO 1,2\r\n\r\nARRAY X[2]={1 2}\r\n"
+                               "TEXT 0,0,\"T\"\r\nAUTO\r\nREDRAW";
+    for (const char blend : {'A', 'B', 'C'}) {
+        SCOPED_TRACE(blend);
+        EXPECT_EQ(translate(source, blend).entityCount, 10);
+    }
+}
+
+// The second pass starts from the text defaults, whatever the first pass
+// left; each text takes the settings met before it.
+TEST(DxfBody, TextDefaultsComeFromTheSettingsBeforeTheText) {
+    const BodyRun run = translate("TEXT 0,0,\"A\"\r\nSETTEXT 3, 0.93, 45, 2\r\n"
+                                  "TEXT 0,0,\"B\"\r\nSET TEXTHEIGHT, x\r\nTEXT 0,0,\"C\"\r\n",
+                                  'A');
+    const auto entities = dxfEntities(run.dxf);
+    ASSERT_EQ(entities.size(), 3U);
+    EXPECT_EQ(groupReal(entities[0], 40), 1.0L);
+    EXPECT_FALSE(hasGroup(entities[0], 50));
+    EXPECT_EQ(groupReal(entities[1], 40), 3.0L);
+    EXPECT_EQ(groupReal(entities[1], 50), 45.0L);
+    EXPECT_FALSE(hasGroup(entities[1], 41));     // aspect 0.93 is a width factor of 1
+    EXPECT_EQ(groupReal(entities[2], 40), 3.0L); // a bad height changes nothing
+}
+
+// In blend B the text run starts from the text defaults again, after the
+// graphics run has read the settings.
+TEST(DxfBody, TextRunOfBlendBStartsFromTheTextDefaults) {
+    const BodyRun run = translate("TEXT 0,0,\"A\"\r\nLINE 0,0,0,1,1,0\r\nSET TEXTHEIGHT, 4\r\n"
+                                  "TEXT 0,0,\"B\"\r\n",
+                                  'B');
+    ASSERT_EQ(run.names, (std::vector<std::string>{"LINE", "TEXT", "TEXT"}));
+    const auto entities = dxfEntities(run.dxf);
+    EXPECT_EQ(groupReal(entities[1], 40), 1.0L);
+    EXPECT_EQ(groupReal(entities[2], 40), 4.0L);
+}
+
+TEST(DxfBody, HeaderTablesAndBlocksComeBeforeTheEntities) {
+    const BodyRun run = translate("LINE 0,0,0,10,5,0\r\nSETLEV 2\r\nPOINT 1,1,0\r\n", 'A');
+    const std::vector<DxfGroup> groups = dxfGroups(run.dxf);
+    std::vector<std::string> sections;
+    for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
+        if (groups[i].code == 0 && groups[i].value == "SECTION") {
+            sections.push_back(groups[i + 1].value);
+        }
+    }
+    EXPECT_EQ(sections, (std::vector<std::string>{"HEADER", "TABLES", "BLOCKS", "ENTITIES"}));
+    // The extents with their 5 % margins, and the layers met in the first pass.
+    EXPECT_NE(run.dxf.find("$EXTMIN\r\n 10\r\n-0.500000\r\n 20\r\n-0.250000\r\n"),
+              std::string::npos);
+    EXPECT_NE(run.dxf.find("$EXTMAX\r\n 10\r\n10.500000\r\n 20\r\n5.250000\r\n"),
+              std::string::npos);
+    EXPECT_NE(run.dxf.find("LAYER\r\n  2\r\nL1\r\n"), std::string::npos);
+    EXPECT_NE(run.dxf.find("LAYER\r\n  2\r\nL2\r\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace zentrav
