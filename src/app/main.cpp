@@ -10,6 +10,7 @@
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "shell/main_loop.h"
+#include "tarn_reader/tarn_to_dxf.h"
 
 #include <cstdio>
 #include <iostream>
@@ -50,7 +51,10 @@ int runInteractive(const zentrav::CommandLine& commandLine) {
                          .sourceText = {},
                          .targetText = {},
                          .messageEcho = {}};
-        status = runShell(shell, makeUnavailableTranslators(), commandLine.parameters);
+        status = runShell(shell,
+                          {.translateTarnToDxf = translateTarnToDxf,
+                           .translateDxfToTarn = makeUnavailableTranslators().translateDxfToTarn},
+                          commandLine.parameters);
     } catch (const FatalIoError& error) {
         terminal.reset();
         std::fprintf(stderr, "zentrav: %s failed: %s: %s\n", error.operation.c_str(),
@@ -70,11 +74,7 @@ int runScriptedTarnToDxf(const zentrav::CommandLine& commandLine) {
     using namespace zentrav;
     installInterruptHandlers();
     std::unique_ptr<HostFiles> files = makeHostFiles(commandLine.drives);
-    const TarnToDxfEntry translate = [](ShellState& shell, const TarnToDxfOptions&) {
-        shell.sourceText.close();
-        shell.targetText.abandon();
-        throw FatalIoError("translate", shell.sourceName, std::string(TARN_TO_DXF_UNAVAILABLE));
-    };
+    const TarnToDxfEntry translate = translateTarnToDxfWithOptions;
     try {
         return runTarnToDxfCommand(*files, commandLine.translation, translate, std::cout,
                                    std::cerr);
