@@ -5,6 +5,8 @@
 #include "dxf_writer/arcs.h"
 #include "dxf_writer/dxf_entities.h"
 #include "dxf_writer/dxf_sections.h"
+#include "dxf_writer/polygons.h"
+#include "dxf_writer/splines.h"
 #include "dxf_writer/translation.h"
 #include "dxf_writer/views.h"
 #include "shell/messages.h"
@@ -239,16 +241,16 @@ void runFirstPass(TarnToDxfTranslation& translation) {
             passOverComposite(translation);
             break;
         case CODE_LEADER:
-            // The leader's arrow block and extents come with the leader
-            // writer; reading it keeps the block numbers in step.
             readLeaderStatement(translation, entity);
+            if (textAllowed(translation, entity)) {
+                translateLeader(translation, entity, PASS_FIRST);
+            }
             break;
         case CODE_POLYGON:
         case CODE_POLYLINE:
         case CODE_VPOLYGON:
-            // The polygon's extents come with the polygon writer, which also
-            // reads its array file.
             readPolygonStatement(translation, entity);
+            translatePolygon(translation, entity, PASS_FIRST);
             break;
         case CODE_VIEW_PLANE_LINE:
             translateViewPlaneLine(translation, entity, PASS_FIRST);
@@ -266,9 +268,9 @@ void runFirstPass(TarnToDxfTranslation& translation) {
             setTextDefaults(translation);
             break;
         case CODE_SPLINE:
-            // The spline's extents come with the spline writer, which also
-            // reads its array file; reading it asks the segment question.
+            // Reading the first spline asks the segment question.
             readSplineStatement(translation, entity);
+            translateSpline(translation, entity, PASS_FIRST);
             break;
         case CODE_ARRAY:
             readArrayStatement(translation);
@@ -366,24 +368,28 @@ void runSecondPass(TarnToDxfTranslation& translation, int mode) {
             passOverComposite(translation);
             break;
         case CODE_LEADER:
-            // Read in every mode, so the block numbers stay in step; the
-            // leader's lines and arrow come with the leader writer.
+            // Read in every mode, so the block numbers stay in step.
             readLeaderStatement(translation, entity);
+            if (writesGraphics(mode) && textAllowed(translation, entity)) {
+                translateLeader(translation, entity, mode);
+            }
             break;
         case CODE_POLYGON:
         case CODE_POLYLINE:
         case CODE_VPOLYGON:
-            // Read in every mode; the polygon's entities come with the
-            // polygon writer.
             readPolygonStatement(translation, entity);
+            if (writesGraphics(mode)) {
+                translatePolygon(translation, entity, mode);
+            }
             break;
         case CODE_VIEW_PLANE_LINE:
             translateViewPlaneLine(translation, entity, mode);
             break;
         case CODE_SPLINE:
-            // Read in every mode; the spline's chords come with the spline
-            // writer.
             readSplineStatement(translation, entity);
+            if (writesGraphics(mode)) {
+                translateSpline(translation, entity, mode);
+            }
             break;
         case CODE_CONIC:
             // Read in every mode; the conic's chords come with the conic
