@@ -26,6 +26,12 @@ long double ld(const Float48& value) {
     return static_cast<long double>(value);
 }
 
+// The DXF colour number of a TARN colour.
+long double mapped(std::int16_t colour) {
+    mapColour(colour);
+    return colour;
+}
+
 // A side view: its x runs along world y, its y along world z, its depth
 // along world x (view to world, rows of the matrix).
 constexpr std::string_view SIDE_VIEW_2 = "VIEW 2,0,0,1,1,0,0,0,1,0\r\n";
@@ -216,22 +222,34 @@ TEST(SecondPass, FtextWithoutItsFileWritesNothingInAnyMode) {
     }
 }
 
-// Statements whose readers and writers come later are passed over whole and
-// keep the rest of the drawing in step.
-TEST(SecondPass, CompositeStatementsAreReadWithoutOutput) {
-    SecondPassRig rig;
-    const auto entities = rig.run("ARRAY PTS[2][3]={0 0 0 1 1 0}\r\n"
-                                  "POLYGON 0,0,2,PTS,1,1\r\n"
-                                  "GENDIM 50,1,0,2,DIMA,0,0,0,\"10\"\r\n"
-                                  "LABEL 0,0,1,1,2,2,0,0,0,\"A\"\r\n"
-                                  "XHATCH 1,HATCH,1\r\n"
-                                  "LEADER 0,0,1,1,0.2,0,1\r\n"
-                                  "SPLINE P3,PTS,2,1\r\n"
-                                  "CONIC 1,0,1,0,0,-1,1,0,0,1,0,1\r\n"
-                                  "LINE 0,0,0,1,1,0\r\n",
-                                  PASS_ALL);
-    EXPECT_EQ(entityNames(entities), std::vector<std::string>{"LINE"});
-    EXPECT_EQ(rig.fixture.shell.entityCount, 9);
+// The statements that name arrays or build blocks are read whole in every
+// mode, whatever they write: the statement after them is still read in
+// step, and each counts as one statement.
+TEST(SecondPass, CompositeStatementsKeepTheDrawingInStep) {
+    const std::string source = "ARRAY PTS[2][3]={0 0 0 1 1 0}\r\n"
+                               "POLYGON 0,0,2,PTS,1,1\r\n"
+                               "GENDIM 50,1,0,2,DIMA,0,0,0,\"10\"\r\n"
+                               "LABEL 0,0,1,1,2,2,0,0,0,\"A\"\r\n"
+                               "XHATCH 1,HATCH,1\r\n"
+                               "LEADER 0,0,1,1,0.2,0,1\r\n"
+                               "SPLINE P3,PTS,2,1\r\n"
+                               "CONIC 1,0,1,0,0,-1,1,0,0,1,0,1\r\n"
+                               "LINE 7,8,0,9,10,0,5\r\n";
+    for (const int mode : {PASS_ALL, PASS_TEXT, PASS_GRAPHICS}) {
+        SCOPED_TRACE(mode);
+        SecondPassRig rig;
+        const auto entities = rig.run(source, mode);
+        EXPECT_EQ(rig.fixture.shell.entityCount, 9);
+        if (mode == PASS_TEXT) {
+            continue; // the LINE is a graphic entity
+        }
+        ASSERT_FALSE(entities.empty());
+        const DxfEntityGroups& line = entities.back();
+        EXPECT_EQ(line.front().value, "LINE");
+        EXPECT_EQ(groupReal(line, 10), 7.0L);
+        EXPECT_EQ(groupReal(line, 21), 10.0L);
+        EXPECT_EQ(groupReal(line, 62), mapped(5));
+    }
 }
 
 constexpr long double COS_30 = 0.86602540378443864676L;
