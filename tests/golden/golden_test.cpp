@@ -1,6 +1,8 @@
 // Golden cases of the TARN-to-DXF translation: every folder under
 // tests/golden/tarn_to_dxf is one drawing, translated in-process into a file
-// system in memory and compared byte for byte with the DXF file expected.
+// system in memory by the translator's entry without a dialog (the one the
+// scriptable command line runs) and compared byte for byte with the DXF
+// file expected.
 //
 // A case folder holds
 //   input.trn      the TARN source
@@ -11,6 +13,8 @@
 //                  left out, every question takes the answer Enter gives
 //   messages       optional: the numbered messages shown, one "N. text" a
 //                  line; left out, the translation shows none
+//   entity_count   optional: the entity count the translation ends with
+//                  (the number of statement lines of its last run)
 //   any other file is put into the memory file system under its name (the
 //   text files of FTEXT statements, for instance).
 // Case folders are named after the behaviour they pin, in letters, digits
@@ -19,14 +23,8 @@
 // output as `actual` (and the messages as `actual.messages`) beside the case.
 
 #include "app/command_line.h"
-#include "dxf_writer/dxf_entities.h"
-#include "dxf_writer/dxf_sections.h"
-#include "dxf_writer/translation.h"
-#include "dxf_writer/views.h"
-#include "shell/messages.h"
 #include "support/shell_fixture.h"
-#include "tarn_reader/entity_parser.h"
-#include "tarn_reader/keywords.h"
+#include "tarn_reader/tarn_to_dxf.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -47,8 +45,8 @@ namespace fs = std::filesystem;
 
 const fs::path TARN_TO_DXF_CASES = fs::path(ZENTRAV_SOURCE_DIR) / "tests/golden/tarn_to_dxf";
 
-const std::set<std::string> CASE_FILES{"input.trn", "expected.dxf", "options",
-                                       "messages",  "actual",       "actual.messages"};
+const std::set<std::string> CASE_FILES{"input.trn",    "expected.dxf", "options",        "messages",
+                                       "entity_count", "actual",       "actual.messages"};
 
 constexpr std::string_view SOURCE_NAME = "INPUT.TRN";
 constexpr std::string_view TARGET_NAME = "OUTPUT.DXF";
@@ -79,85 +77,6 @@ bool readCaseOptions(const std::string& text, TarnToDxfOptions& options, std::st
     }
     options = commandLine.translation.tarnToDxf;
     return true;
-}
-
-// One pass of the interim driver: mode 0 grows the extents, mode 1 writes
-// the entities. Only the statements whose pieces exist are handled; any
-// other makes the case fail rather than pass on a partial translation.
-void runInterimPass(TarnToDxfTranslation& translation, int mode) {
-    SourceText& source = translation.shell.sourceText;
-    while (!source.eof()) {
-        TarnEntity entity;
-        clearTarnEntity(entity);
-        entity.code = readStatementCode(translation);
-        switch (entity.code) {
-        case CODE_LINE:
-            parseEntityStatement(translation, entity);
-            if (mode == 0) {
-                extendExtents(translation, entity.x[1], entity.y[1]);
-                extendExtents(translation, entity.x[2], entity.y[2]);
-            } else {
-                writeDxfLine(translation, translation.shell.targetText, entity, LINE_KIND_3D);
-            }
-            break;
-        case CODE_NONE:
-        case CODE_REMARK:
-        case CODE_REMARK_PLOT:
-        case CODE_REMARK_GROUP:
-            source.skipLine();
-            break;
-        default:
-            ADD_FAILURE() << "statement code " << entity.code << " on source line "
-                          << source.lineNumber() + 1 << " is beyond the interim driver";
-            source.skipLine();
-            break;
-        }
-    }
-}
-
-// The TARN-to-DXF translation of the shell's open source into its open
-// target with the options of the command line, driven piece by piece until
-// the translator's own driver exists: reset, the options (DIM_BLK.TMP as the
-// dialog creates it), the first pass with the error window muted, the view
-// check, the tables closed, the source rewound, then the DXF file with its
-// second pass. To be replaced by translateTarnToDxf.
-void translateWithInterimDriver(ShellState& shell, const TarnToDxfOptions& options) {
-    TarnToDxfTranslation translation{.shell = shell};
-    initDxfWriter(translation);
-    translation.options = options;
-    createDimBlocksFile(translation);
-
-    const std::int32_t problems = shell.problemCount;
-    shell.problemCount = -1;
-    beginTablesFile(translation);
-    runInterimPass(translation, 0);
-    shell.problemCount = problems;
-
-    for (int view = 1; view <= translation.viewCount; ++view) {
-        if (!classifyViewForEcs(translation, view) && translation.options.dxfVersion == 'D') {
-            reportMessage(
-                shell, 33,
-                std::to_string(translation.viewTable[static_cast<std::size_t>(view)].number), " ");
-        }
-    }
-    if (translation.writer.tablesFailed == 0) {
-        endTablesFile(translation);
-    }
-    EXPECT_NE(translation.options.textGraphicsBlend, '?') << "the blend is preset";
-    shell.sourceText.rewind();
-    if (translation.dimBlocksOpen) {
-        closeDimBlocksFile(translation);
-    }
-
-    writeDxfFile(translation, [](TarnToDxfTranslation& pass) {
-        resetTextDefaults(pass);
-        pass.writer.blockCounter = 0;
-        pass.writer.dimensionBlockCounter = 0;
-        pass.shell.entityCount = 0;
-        runInterimPass(pass, 1);
-    });
-    shell.sourceText.close();
-    shell.targetText.close();
 }
 
 // The lines of a text, split at LF (a CR before it stays visible).
@@ -269,9 +188,13 @@ TEST_P(TarnToDxfGolden, TranslatesToTheExpectedDxfFile) {
     shell.sourceText.openText(readBytes(folder / "input.trn"), std::string(SOURCE_NAME));
     shell.targetText.open(fixture.files.create(TARGET_NAME), std::string(TARGET_NAME));
 
-    translateWithInterimDriver(shell, options);
+    translateTarnToDxfWithOptions(shell, options);
 
     EXPECT_GE(shell.entityCount, 0) << "the translation did not complete";
+    if (fs::exists(folder / "entity_count")) {
+        EXPECT_EQ(std::to_string(shell.entityCount) + "\n", readBytes(folder / "entity_count"))
+            << "the entity count";
+    }
     compareOutput(folder, "the DXF file", readBytes(folder / "expected.dxf"),
                   fixture.files.fileBytes(TARGET_NAME).value_or(""), "actual");
     compareOutput(folder, "the messages", readBytes(folder / "messages"), messages,
