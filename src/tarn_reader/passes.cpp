@@ -3,6 +3,7 @@
 #include "common/geometry.h"
 #include "common/readers.h"
 #include "dxf_writer/arcs.h"
+#include "dxf_writer/dimensions.h"
 #include "dxf_writer/dxf_entities.h"
 #include "dxf_writer/dxf_sections.h"
 #include "dxf_writer/polygons.h"
@@ -11,6 +12,7 @@
 #include "dxf_writer/views.h"
 #include "shell/messages.h"
 #include "tarn_reader/arrays.h"
+#include "tarn_reader/dimension_statements.h"
 #include "tarn_reader/entity_parser.h"
 #include "tarn_reader/keywords.h"
 #include "tarn_reader/statements.h"
@@ -149,14 +151,6 @@ void setLineWidth(TarnToDxfTranslation& translation) {
     sourceOf(translation).skipLine();
 }
 
-// The dimension (GENDIM), label (LABEL) and cross-hatch (XHATCH)
-// statements are read with their block output, which this build does not
-// hold yet: their lines are passed over whole, in every pass, so every
-// other statement is still read in step.
-void passOverComposite(TarnToDxfTranslation& translation) {
-    sourceOf(translation).skipLine();
-}
-
 } // namespace
 
 // ===  First pass
@@ -236,9 +230,22 @@ void runFirstPass(TarnToDxfTranslation& translation) {
             extendByPoint(translation, entity, 1);
             break;
         case CODE_GENDIM:
+            // The reader opens the dimension's block with its text; the
+            // dimension's geometry ends it.
+            translateGendimStatement(translation, entity, PASS_FIRST);
+            if (textAllowed(translation, entity)) {
+                translateGendim(translation, entity, PASS_FIRST);
+            }
+            break;
         case CODE_LABEL:
+            // Likewise the label's text, then its leader and arrowhead.
+            translateLabelStatement(translation, entity, PASS_FIRST);
+            if (textAllowed(translation, entity)) {
+                writeLabelArrow(translation, entity, PASS_FIRST);
+            }
+            break;
         case CODE_XHATCH:
-            passOverComposite(translation);
+            translateHatchStatement(translation, entity, PASS_FIRST);
             break;
         case CODE_LEADER:
             readLeaderStatement(translation, entity);
@@ -363,9 +370,23 @@ void runSecondPass(TarnToDxfTranslation& translation, int mode) {
             }
             break;
         case CODE_GENDIM:
+            // Read in every mode; the reader writes the dimension's text or
+            // its INSERT itself, the geometry or the DIMENSION follows.
+            translateGendimStatement(translation, entity, mode);
+            if (writesText(mode) && textAllowed(translation, entity)) {
+                translateGendim(translation, entity, mode);
+            }
+            break;
         case CODE_LABEL:
+            // The reader writes the label's text or its INSERT itself.
+            translateLabelStatement(translation, entity, mode);
+            if (writesText(mode) && textAllowed(translation, entity)) {
+                writeLabelArrow(translation, entity, mode);
+            }
+            break;
         case CODE_XHATCH:
-            passOverComposite(translation);
+            // Its lines or its INSERT, in the graphics modes.
+            translateHatchStatement(translation, entity, mode);
             break;
         case CODE_LEADER:
             // Read in every mode, so the block numbers stay in step.
