@@ -1,0 +1,491 @@
+// Conic statements into DXF: the first pass grows the extents by every point
+// in world coordinates and writes nothing; the second writes LINEs chained
+// end to start, or one POLYLINE with a vertex per point, also for an arc of
+// a single segment; every point keeps the statement's depth through the
+// view. And a conic statement read from its source line and translated in
+// both passes, compared with its hand-derived HEADER and ENTITIES.
+
+#include "curves/conics.h"
+#include "dxf_writer/dxf_sections.h"
+#include "dxf_writer/translation.h"
+#include "dxf_writer/views.h"
+#include "support/shell_fixture.h"
+#include "tarn_reader/statements.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zentrav {
+namespace {
+
+constexpr long double CLOSE = 1e-6L;
+constexpr long double DEGREE = std::numbers::pi_v<long double> / 180.0L;
+
+// The literal with every LF turned into CR LF.
+std::string crlf(std::string_view text) {
+    std::string result;
+    for (const char character : text) {
+        if (character == '\n') {
+            result.push_back('\r');
+        }
+        result.push_back(character);
+    }
+    return result;
+}
+
+struct Group {
+    int code = 0;
+    std::string value;
+};
+
+// The entities of DXF text, each as its groups from its group 0 on.
+std::vector<std::vector<Group>> entitiesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "line without CR LF at the end of the output";
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    std::vector<std::vector<Group>> entities;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+        const Group group{std::stoi(lines[i]), lines[i + 1]};
+        if (group.code == 0) {
+            entities.emplace_back();
+        }
+        if (entities.empty()) {
+            ADD_FAILURE() << "output does not start with group 0";
+            return entities;
+        }
+        entities.back().push_back(group);
+    }
+    return entities;
+}
+
+// The value of the group with code in entity, as a number.
+long double real(const std::vector<Group>& entity, int code) {
+    for (const Group& group : entity) {
+        if (group.code == code) {
+            return std::stold(group.value);
+        }
+    }
+    ADD_FAILURE() << "no group " << code << " in " << entity.front().value;
+    return 0;
+}
+
+struct ConicRig {
+    ShellFixture fixture;
+    TarnToDxfTranslation translation{.shell = fixture.shell};
+
+    ConicRig() {
+        initDxfWriter(translation);
+        fixture.shell.targetText.open(fixture.files.create("OUT.DXF"), "OUT.DXF");
+    }
+
+    std::string output() {
+        fixture.shell.targetText.close();
+        return fixture.files.fileBytes("OUT.DXF").value_or("<no OUT.DXF>");
+    }
+
+    // Defines view number 2 with the matrix given row by row (view to world).
+    std::int16_t defineView(const std::array<std::array<long double, 3>, 3>& rows) {
+        const int index = ++translation.viewCount;
+        ViewEntry& entry = translation.viewTable[static_cast<std::size_t>(index)];
+        entry.number = 2;
+        for (std::size_t row = 0; row < 3; ++row) {
+            for (std::size_t column = 0; column < 3; ++column) {
+                entry.matrix.m[row][column] = rows[row][column];
+            }
+        }
+        return static_cast<std::int16_t>(index);
+    }
+
+    long double extent(int corner, bool y) const {
+        const HeaderPoint& point = translation.writer.extents[static_cast<std::size_t>(corner)];
+        return static_cast<long double>(y ? point.y : point.x);
+    }
+};
+
+// A normalised conic statement record: the circle x^2 + y^2 = r^2 from the
+// angle `from` to the angle `to` (degrees), at depth, in the view of index.
+TarnEntity circleArc(long double radius,
+                     long double from,
+                     long double to,
+                     long double depth,
+                     std::int16_t viewIndex) {
+    TarnEntity entity;
+    clearTarnEntity(entity);
+    entity.code = CODE_CONIC;
+    entity.layerName = "L1";
+    entity.lineTypeName = "CONTINUOUS";
+    entity.colour = 7;
+    entity.level = 1;
+    entity.lineType = 1;
+    entity.viewIndex = viewIndex;
+    entity.w[1] = 1.0L;
+    entity.w[3] = 1.0L;
+    entity.w[6] = -radius * radius;
+    entity.x[5] = radius * std::cos(from * DEGREE);
+    entity.y[5] = radius * std::sin(from * DEGREE);
+    entity.x[6] = radius * std::cos(to * DEGREE);
+    entity.y[6] = radius * std::sin(to * DEGREE);
+    entity.z[3] = depth;
+    entity.z[1] = depth;
+    return entity;
+}
+
+// World x = view x + depth, world z = twice the depth: a view where a point
+// that loses its depth lands elsewhere.
+const std::array<std::array<long double, 3>, 3> SHEARED_VIEW{{{1, 0, 1}, {0, 1, 0}, {0, 0, 2}}};
+
+TEST(ApproximateConic, FirstPassGrowsTheExtentsAndWritesNothing) {
+    ConicRig rig;
+    approximateConic(rig.translation, circleArc(5, 0, 90, 0, 1), CONIC_MODE_EXTENTS);
+    EXPECT_NEAR(rig.extent(0, false), 0, CLOSE);
+    EXPECT_NEAR(rig.extent(0, true), 0, CLOSE);
+    EXPECT_NEAR(rig.extent(1, false), 5, CLOSE);
+    EXPECT_NEAR(rig.extent(1, true), 5, CLOSE);
+    EXPECT_EQ(rig.output(), "");
+}
+
+TEST(ApproximateConic, FirstPassExtentsAreWorldPointsAtTheDepth) {
+    ConicRig rig;
+    const std::int16_t view = rig.defineView(SHEARED_VIEW);
+    approximateConic(rig.translation, circleArc(1, 0, 90, 3, view), CONIC_MODE_EXTENTS);
+    EXPECT_NEAR(rig.extent(0, false), 3, CLOSE);
+    EXPECT_NEAR(rig.extent(0, true), 0, CLOSE);
+    EXPECT_NEAR(rig.extent(1, false), 4, CLOSE);
+    EXPECT_NEAR(rig.extent(1, true), 1, CLOSE);
+}
+
+struct PointXyz {
+    long double x = 0;
+    long double y = 0;
+    long double z = 0;
+};
+
+TEST(ApproximateConic, LinesChainedEndToStartInWorldCoordinates) {
+    for (const int mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        ConicRig rig;
+        rig.translation.options.outputDims = 3;
+        const std::int16_t view = rig.defineView(SHEARED_VIEW);
+        approximateConic(rig.translation, circleArc(1, 0, 90, 3, view), mode);
+        const auto entities = entitiesOf(rig.output());
+        ASSERT_EQ(entities.size(), 9U); // 90 degrees in steps of 10
+        PointXyz previous{4, 0, 6};
+        for (std::size_t i = 0; i < entities.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto& line = entities[i];
+            EXPECT_EQ(line.front().value, "LINE");
+            EXPECT_NEAR(real(line, 10), previous.x, CLOSE);
+            EXPECT_NEAR(real(line, 20), previous.y, CLOSE);
+            EXPECT_NEAR(real(line, 30), 6, CLOSE);
+            EXPECT_NEAR(real(line, 31), 6, CLOSE);
+            const long double t = static_cast<long double>(i + 1) * 10 * DEGREE;
+            EXPECT_NEAR(real(line, 11), 3 + std::cos(t), CLOSE);
+            EXPECT_NEAR(real(line, 21), std::sin(t), CLOSE);
+            previous = {real(line, 11), real(line, 21), real(line, 31)};
+        }
+        EXPECT_NEAR(previous.x, 3, CLOSE);
+        EXPECT_NEAR(previous.y, 1, CLOSE);
+    }
+}
+
+TEST(ApproximateConic, OnePolylineWithAVertexPerPoint) {
+    ConicRig rig;
+    rig.translation.options.outputDims = 3;
+    rig.translation.options.usePolylines = true;
+    const std::int16_t view = rig.defineView(SHEARED_VIEW);
+    approximateConic(rig.translation, circleArc(1, 0, 90, 3, view), 1);
+    const auto entities = entitiesOf(rig.output());
+    ASSERT_EQ(entities.size(), 12U);
+    EXPECT_EQ(entities.front().front().value, "POLYLINE");
+    EXPECT_EQ(entities.back().front().value, "SEQEND");
+    for (std::size_t i = 0; i <= 9; ++i) {
+        SCOPED_TRACE(i);
+        const auto& vertex = entities[i + 1];
+        EXPECT_EQ(vertex.front().value, "VERTEX");
+        const long double t = static_cast<long double>(i) * 10 * DEGREE;
+        EXPECT_NEAR(real(vertex, 10), 3 + std::cos(t), CLOSE);
+        EXPECT_NEAR(real(vertex, 20), std::sin(t), CLOSE);
+        EXPECT_NEAR(real(vertex, 30), 6, CLOSE);
+    }
+}
+
+TEST(ApproximateConic, ArcOfOneSegmentStillOpensItsPolyline) {
+    struct Case {
+        std::string_view name;
+        bool usePolylines;
+        std::vector<std::string_view> entities;
+    };
+    const Case cases[] = {
+        {"Polyline", true, {"POLYLINE", "VERTEX", "VERTEX", "SEQEND"}},
+        {"Lines", false, {"LINE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConicRig rig;
+        rig.translation.options.usePolylines = c.usePolylines;
+        approximateConic(rig.translation, circleArc(1, 30, 35, 0, 1), 1);
+        const auto entities = entitiesOf(rig.output());
+        ASSERT_EQ(entities.size(), c.entities.size());
+        for (std::size_t i = 0; i < entities.size(); ++i) {
+            EXPECT_EQ(entities[i].front().value, c.entities[i]);
+        }
+        const auto& first = entities.front();
+        const auto& last = entities.back();
+        if (c.usePolylines) {
+            EXPECT_NEAR(real(entities[1], 10), std::cos(30 * DEGREE), CLOSE);
+            EXPECT_NEAR(real(entities[2], 10), std::cos(35 * DEGREE), CLOSE);
+            EXPECT_NEAR(real(entities[2], 20), std::sin(35 * DEGREE), CLOSE);
+        } else {
+            EXPECT_NEAR(real(first, 10), std::cos(30 * DEGREE), CLOSE);
+            EXPECT_NEAR(real(last, 11), std::cos(35 * DEGREE), CLOSE);
+            EXPECT_NEAR(real(last, 21), std::sin(35 * DEGREE), CLOSE);
+        }
+    }
+}
+
+// The statement after its keyword: the circle x^2 + y^2 = 25 from (5, 0)
+// counterclockwise to the direction of (8.660254038, 5), 30 degrees, at
+// depth 1.5; view 1, colour 3 (DXF 10), level 7, line type 1.
+constexpr std::string_view CONIC_SOURCE =
+    "1, 0, 1, 0, 0, -25, 5, 0, 8.660254038, 5, 1.5, 1, 3, 7, 1, 0, 0, 1, 1\n";
+
+// Extents (4.330127, 0) to (5, 2.5) with 5 % margins on each side.
+constexpr std::string_view EXPECTED_HEADER = R"(  0
+SECTION
+  2
+HEADER
+  9
+$EXTMIN
+ 10
+4.296633
+ 20
+-0.125000
+  9
+$EXTMAX
+ 10
+5.033494
+ 20
+2.625000
+  9
+$LIMMIN
+ 10
+4.296633
+ 20
+-0.125000
+  9
+$LIMMAX
+ 10
+5.033494
+ 20
+2.625000
+  0
+ENDSEC
+)";
+
+constexpr std::string_view EXPECTED_LAYER = R"(  0
+LAYER
+  2
+L7
+ 70
+    64
+  6
+CONTINUOUS
+ 62
+    10
+)";
+
+// Points at 0, 10, 20 and 30 degrees: (5, 0), (4.924039, 0.868241),
+// (4.698463, 1.710101), (4.330127, 2.5); the end is the circle's point in
+// the direction of the end given.
+constexpr std::string_view EXPECTED_LINES = R"(  0
+SECTION
+  2
+ENTITIES
+  0
+LINE
+  8
+L7
+  6
+CONTINUOUS
+ 38
+1.500000
+ 62
+    10
+ 10
+5.000000
+ 20
+0.000000
+ 11
+4.924039
+ 21
+0.868241
+  0
+LINE
+  8
+L7
+  6
+CONTINUOUS
+ 38
+1.500000
+ 62
+    10
+ 10
+4.924039
+ 20
+0.868241
+ 11
+4.698463
+ 21
+1.710101
+  0
+LINE
+  8
+L7
+  6
+CONTINUOUS
+ 38
+1.500000
+ 62
+    10
+ 10
+4.698463
+ 20
+1.710101
+ 11
+4.330127
+ 21
+2.500000
+  0
+ENDSEC
+  0
+EOF
+)";
+
+constexpr std::string_view EXPECTED_POLYLINE = R"(  0
+SECTION
+  2
+ENTITIES
+  0
+POLYLINE
+  8
+L7
+ 70
+     8
+  6
+CONTINUOUS
+ 38
+1.500000
+ 62
+    10
+ 66
+     1
+  0
+VERTEX
+  8
+L7
+ 70
+    32
+ 10
+5.000000
+ 20
+0.000000
+  0
+VERTEX
+  8
+L7
+ 70
+    32
+ 10
+4.924039
+ 20
+0.868241
+  0
+VERTEX
+  8
+L7
+ 70
+    32
+ 10
+4.698463
+ 20
+1.710101
+  0
+VERTEX
+  8
+L7
+ 70
+    32
+ 10
+4.330127
+ 20
+2.500000
+  0
+SEQEND
+  8
+L7
+  0
+ENDSEC
+  0
+EOF
+)";
+
+TEST(ApproximateConic, ConicStatementThroughBothPasses) {
+    struct Case {
+        std::string_view name;
+        bool usePolylines;
+        std::string_view entities;
+    };
+    const Case cases[] = {
+        {"Lines", false, EXPECTED_LINES},
+        {"Polyline", true, EXPECTED_POLYLINE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConicRig rig;
+        rig.translation.options.usePolylines = c.usePolylines;
+        ASSERT_TRUE(ensureWorkDirectory(rig.translation));
+        beginTablesFile(rig.translation);
+        const auto readStatement = [&rig](TarnEntity& entity) {
+            clearTarnEntity(entity);
+            entity.code = CODE_CONIC;
+            readConicStatement(rig.translation, entity);
+        };
+
+        rig.fixture.shell.sourceText.openText(std::string(CONIC_SOURCE), "TEST.TRN");
+        TarnEntity entity;
+        readStatement(entity);
+        approximateConic(rig.translation, entity, CONIC_MODE_EXTENTS);
+        endTablesFile(rig.translation);
+
+        rig.fixture.shell.sourceText.openText(std::string(CONIC_SOURCE), "TEST.TRN");
+        writeDxfFile(rig.translation, [&](TarnToDxfTranslation& translation) {
+            readStatement(entity);
+            approximateConic(translation, entity, 1);
+        });
+        const std::string output = rig.output();
+
+        const std::string header = crlf(EXPECTED_HEADER);
+        EXPECT_EQ(output.substr(0, header.size()), header);
+        EXPECT_NE(output.find(crlf(EXPECTED_LAYER)), std::string::npos) << output;
+        const std::size_t entities = output.find(crlf("  0\nSECTION\n  2\nENTITIES\n"));
+        ASSERT_NE(entities, std::string::npos) << output;
+        EXPECT_EQ(output.substr(entities), crlf(c.entities));
+    }
+}
+
+} // namespace
+} // namespace zentrav
