@@ -1,0 +1,303 @@
+// Leaders through a whole TARN-to-DXF translation: without the block file
+// (DIM_BLK.TMP cannot be created) their LINE and arrowhead SOLID go straight
+// into the ENTITIES section, in the top view and in a side view with the
+// view's extrusion; with it, a leader whose view is not translated still
+// takes its block number, so the next block is LEADER2.
+
+#include "shell/options_file.h"
+#include "support/shell_fixture.h"
+#include "tarn_reader/tarn_to_dxf.h"
+#include "writer_rig.h"
+
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+namespace zentrav {
+namespace {
+
+constexpr std::string_view TARGET = "OUT.DXF";
+
+struct Translation {
+    ShellFixture fixture;
+    std::string messages;
+
+    // Translates source with the answers of version D; viewText answers the
+    // question on view-dependent text.
+    std::string run(std::string_view source, bool viewText) {
+        ShellState& shell = fixture.shell;
+        shell.messageEcho = [this](int number, const std::string& text) {
+            messages += std::to_string(number) + ". " + text + "\n";
+        };
+        shell.jobCounter = 1;
+        shell.problemCount = 0;
+        shell.sourceText.openText(std::string(source), "IN.TRN");
+        shell.targetText.open(fixture.files.create(TARGET), std::string(TARGET));
+        TarnToDxfOptions options;
+        options.dxfVersion = 'D';
+        options.translateViewText = viewText;
+        translateTarnToDxfWithOptions(shell, settleTarnToDxfOptions(options));
+        EXPECT_GE(shell.entityCount, 0) << "the translation did not complete";
+        EXPECT_TRUE(fixture.files.workDirectories().empty()) << "work files left behind";
+        return fixture.files.fileBytes(TARGET).value_or("<no target>");
+    }
+};
+
+// The output from the BLOCKS section on.
+std::string fromBlocks(const std::string& dxf) {
+    const std::size_t start = dxf.find(crlf("  0\nSECTION\n  2\nBLOCKS\n"));
+    return start == std::string::npos ? "<no BLOCKS section>" : dxf.substr(start);
+}
+
+constexpr std::string_view SIDE_VIEW_3 = "VIEW 3, 0, 0, 1, 1, 0, 0, 0, 1, 0\r\n";
+
+TEST(LeaderTranslation, WithoutTheBlockFileTheEntitiesAreWrittenDirectly) {
+    Translation translation;
+    translation.fixture.files.failCreate("*DIM_BLK.TMP");
+    const std::string dxf = translation.run(std::string(SIDE_VIEW_3) +
+                                                "LEADER 0, 0, 10, 0, 1, 0, 1, 1, 1, 1, 0, 0, 1\r\n"
+                                                "LEADER 0, 0, 10, 0, 1, 0, 3, 1, 1, 1, 0, 0, 1\r\n",
+                                            true);
+    // Extents (0, -0.166667) to (10, 10): the side view's leader stands up
+    // along world y.
+    EXPECT_NE(dxf.find(crlf("  9\n$EXTMIN\n 10\n-0.500000\n 20\n-0.675000\n"
+                            "  9\n$EXTMAX\n 10\n10.500000\n 20\n10.508333\n")),
+              std::string::npos);
+    EXPECT_EQ(fromBlocks(dxf), crlf(R"(  0
+SECTION
+  2
+BLOCKS
+  0
+ENDSEC
+  0
+SECTION
+  2
+ENTITIES
+  0
+LINE
+  8
+L1
+  6
+CONTINUOUS
+ 62
+    11
+ 10
+0.000000
+ 20
+0.000000
+ 30
+0.000000
+ 11
+10.000000
+ 21
+0.000000
+ 31
+0.000000
+  0
+SOLID
+  8
+L1
+  6
+CONTINUOUS
+ 62
+    11
+ 10
+10.000000
+ 20
+0.000000
+ 30
+0.000000
+ 11
+9.000000
+ 21
+-0.166667
+ 31
+0.000000
+ 12
+9.000000
+ 22
+0.166667
+ 32
+0.000000
+ 13
+9.000000
+ 23
+0.166667
+ 33
+0.000000
+  0
+LINE
+  8
+L1
+  6
+CONTINUOUS
+ 62
+    11
+ 10
+0.000000
+ 20
+0.000000
+ 30
+0.000000
+ 11
+0.000000
+ 21
+10.000000
+ 31
+0.000000
+  0
+SOLID
+  8
+L1
+  6
+CONTINUOUS
+ 62
+    11
+ 10
+10.000000
+ 20
+0.000000
+ 30
+0.000000
+ 11
+9.000000
+ 21
+-0.166667
+ 31
+0.000000
+ 12
+9.000000
+ 22
+0.166667
+ 32
+0.000000
+ 13
+9.000000
+ 23
+0.166667
+ 33
+0.000000
+210
+1.000000
+220
+0.000000
+230
+0.000000
+  0
+ENDSEC
+  0
+EOF
+)"));
+    EXPECT_EQ(translation.messages, "");
+}
+
+TEST(LeaderTranslation, ALeaderOfAViewNotTranslatedKeepsItsBlockNumber) {
+    Translation translation;
+    const std::string dxf = translation.run(std::string(SIDE_VIEW_3) +
+                                                "LEADER 0, 0, 10, 0, 1, 0, 3, 1, 1, 1, 0, 0, 1\r\n"
+                                                "LEADER 0, 0, 10, 0, 1, 0, 1, 1, 1, 1, 0, 0, 1\r\n",
+                                            false);
+    EXPECT_EQ(fromBlocks(dxf), crlf(R"(  0
+SECTION
+  2
+BLOCKS
+  0
+BLOCK
+  8
+L1
+  2
+LEADER2
+ 70
+     0
+ 10
+0.000000
+ 20
+0.000000
+ 30
+0.000000
+  0
+LINE
+  8
+L1
+  6
+CONTINUOUS
+ 62
+    11
+ 10
+0.000000
+ 20
+0.000000
+ 30
+0.000000
+ 11
+10.000000
+ 21
+0.000000
+ 31
+0.000000
+  0
+SOLID
+  8
+L1
+  6
+CONTINUOUS
+ 62
+    11
+ 10
+10.000000
+ 20
+0.000000
+ 30
+0.000000
+ 11
+9.000000
+ 21
+-0.166667
+ 31
+0.000000
+ 12
+9.000000
+ 22
+0.166667
+ 32
+0.000000
+ 13
+9.000000
+ 23
+0.166667
+ 33
+0.000000
+  0
+ENDBLK
+  8
+L1
+  0
+ENDSEC
+  0
+SECTION
+  2
+ENTITIES
+  0
+INSERT
+  8
+L1
+ 62
+    11
+  2
+LEADER2
+ 10
+0.000000
+ 20
+0.000000
+ 30
+0.000000
+  0
+ENDSEC
+  0
+EOF
+)"));
+}
+
+} // namespace
+} // namespace zentrav
