@@ -455,9 +455,15 @@ bool runCommandJob(ShellState& shell,
     // place when complete; the directory goes, with anything left in it, on
     // every way out.
     WorkDirectory targetDirectory;
-    std::string workTarget;
     try {
         targetDirectory.create(shell.files, job.target);
+    } catch (const FatalIoError& failure) {
+        messages.flush();
+        reportFailure(messages.err, failure.operation, job.target, failure.reason);
+        return false;
+    }
+    std::string workTarget;
+    try {
         workTarget = targetDirectory.fileName(lastComponent(job.target));
         std::unique_ptr<OutputStream> target = shell.files.create(workTarget);
         if (target == nullptr) {
