@@ -2,6 +2,7 @@
 
 #include "common/geometry.h"
 #include "common/readers.h"
+#include "curves/conics.h"
 #include "dxf_writer/arcs.h"
 #include "dxf_writer/dimensions.h"
 #include "dxf_writer/dxf_entities.h"
@@ -288,8 +289,8 @@ void runFirstPass(TarnToDxfTranslation& translation) {
             setOneTextDefault(translation, entity.code);
             break;
         case CODE_CONIC:
-            // The conic's extents come with the conic approximation.
             readConicStatement(translation, entity);
+            approximateConic(translation, entity, PASS_FIRST);
             break;
         default:
             // Remarks, colour, line type, width and font settings (read by
@@ -413,9 +414,10 @@ void runSecondPass(TarnToDxfTranslation& translation, int mode) {
             }
             break;
         case CODE_CONIC:
-            // Read in every mode; the conic's chords come with the conic
-            // approximation.
             readConicStatement(translation, entity);
+            if (writesGraphics(mode)) {
+                approximateConic(translation, entity, mode);
+            }
             break;
         case CODE_VIEW:
             readViewStatement(translation); // every view is defined already

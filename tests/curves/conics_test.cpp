@@ -2,8 +2,9 @@
 // in world coordinates and writes nothing; the second writes LINEs chained
 // end to start, or one POLYLINE with a vertex per point, also for an arc of
 // a single segment; every point keeps the statement's depth through the
-// view. And a conic statement read from its source line and translated in
-// both passes, compared with its hand-derived HEADER and ENTITIES.
+// view. A conic statement read from its source line and translated in both
+// passes, compared with its hand-derived HEADER and ENTITIES; and the same
+// statement in a whole drawing translated by the TARN-to-DXF translator.
 
 #include "curves/conics.h"
 #include "dxf_writer/dxf_sections.h"
@@ -11,6 +12,7 @@
 #include "dxf_writer/views.h"
 #include "support/shell_fixture.h"
 #include "tarn_reader/statements.h"
+#include "tarn_reader/tarn_to_dxf.h"
 
 #include <array>
 #include <cmath>
@@ -485,6 +487,39 @@ TEST(ApproximateConic, ConicStatementThroughBothPasses) {
         ASSERT_NE(entities, std::string::npos) << output;
         EXPECT_EQ(output.substr(entities), crlf(c.entities));
     }
+}
+
+// The translator hands the conic to the approximation in the first pass and
+// in the graphics run of the second, not in its text run: with text
+// overlaying graphics the conic's segments come first, once, and the TEXT
+// last; the header holds the conic's extents.
+TEST(ApproximateConic, WrittenByTheTranslatorInTheGraphicsRun) {
+    ShellFixture fixture;
+    fixture.files.putFile("PART1.TRN",
+                          "CONIC " + std::string(CONIC_SOURCE.substr(0, CONIC_SOURCE.size() - 1)) +
+                              "\r\nTEXT 4.5,1,\"A\",0,0.1\r\n");
+    fixture.shell.sourceText.open(fixture.files.openRead("PART1.TRN"), "PART1.TRN");
+    fixture.shell.targetText.open(fixture.files.create("PART1.DXF"), "PART1.DXF");
+    TarnToDxfOptions options;
+    options.dxfVersion = 'D';
+    options.usePolylines = false;
+    options.textGraphicsBlend = 'B';
+    translateTarnToDxfWithOptions(fixture.shell, options);
+    EXPECT_EQ(fixture.shell.entityCount, 2);
+    const std::string output = fixture.files.fileBytes("PART1.DXF").value_or("");
+
+    const std::size_t header = output.find(crlf("  9\n$EXTMIN\n"));
+    ASSERT_NE(header, std::string::npos) << output;
+    const std::string extents =
+        crlf("  9\n$EXTMIN\n 10\n4.296633\n 20\n-0.125000\n  9\n$EXTMAX\n 10\n5.033494\n");
+    EXPECT_EQ(output.substr(header, extents.size()), extents);
+    const std::size_t start = output.find(crlf("  2\nENTITIES\n"));
+    ASSERT_NE(start, std::string::npos) << output;
+    std::vector<std::string> names;
+    for (const auto& entity : entitiesOf(output.substr(start + 14))) {
+        names.push_back(entity.front().value);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"LINE", "LINE", "LINE", "TEXT", "ENDSEC", "EOF"}));
 }
 
 } // namespace
