@@ -52,9 +52,9 @@ void translateHatchStatement(TarnToDxfTranslation& translation, TarnEntity& hatc
 // The text of a dimension, placed for output. A text of exactly three lines
 // is a value with its two tolerances: the first line is written alone, the
 // other two start at the end of the first line, 0.8 text heights above its
-// base line (a first line of zero width: straight up from its start; an
-// empty one: 0.8 heights along the text direction). Any other text is
-// written as one multi-line text. Mode 0 writes into the block file without
+// base line (a first line of zero width: straight up from its end, which is
+// its start; an empty one: 0.8 heights along the text direction). Any other
+// text is written as one multi-line text. Mode 0 writes into the block file without
 // extrusion, modes 1 and 2 into the target, mode 3 nothing.
 void writeDimensionText(TarnToDxfTranslation& translation, const TarnEntity& text, int mode);
 
