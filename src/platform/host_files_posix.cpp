@@ -283,7 +283,7 @@ public:
             resolved = drive != drives_.end() ? drive->second : std::string();
             rest.remove_prefix(2);
         } else if (!rest.empty() && isSeparator(rest[0])) {
-            resolved = "/";
+            resolved.push_back('/'); // a literal "/" trips a false -Wrestrict of GCC 12 with sanitizers
         }
         bool searching = true; // false once a component does not exist
         while (!rest.empty()) {
