@@ -313,6 +313,13 @@ std::string usageText() {
 
 namespace {
 
+// A host path as the name the host files resolve to that same path: a
+// relative path gets "./" in front, so that a leading "X:" is not taken for
+// a drive letter.
+std::string hostName(const std::string& path) {
+    return path.starts_with('/') ? path : "./" + path;
+}
+
 bool hasWildcard(std::string_view text) {
     return text.find_first_of("*?") != std::string_view::npos;
 }
@@ -445,7 +452,7 @@ bool runCommandJob(ShellState& shell,
                       fs::is_directory(status) ? "Is a directory" : "No such file or directory");
         return false;
     }
-    std::unique_ptr<InputStream> source = shell.files.openRead(job.source);
+    std::unique_ptr<InputStream> source = shell.files.openRead(hostName(job.source));
     if (source == nullptr) {
         messages.flush();
         reportFailure(messages.err, "open", job.source, "cannot be read");
@@ -456,7 +463,7 @@ bool runCommandJob(ShellState& shell,
     // every way out.
     WorkDirectory targetDirectory;
     try {
-        targetDirectory.create(shell.files, job.target);
+        targetDirectory.create(shell.files, hostName(job.target));
     } catch (const FatalIoError& failure) {
         messages.flush();
         reportFailure(messages.err, failure.operation, job.target, failure.reason);
@@ -488,9 +495,14 @@ bool runCommandJob(ShellState& shell,
         }
     } catch (const FatalIoError& failure) {
         messages.flush();
-        const bool aboutTarget = !workTarget.empty() && failure.file == workTarget;
-        reportFailure(messages.err, failure.operation, aboutTarget ? job.target : failure.file,
-                      failure.reason);
+        // The work file stands for the target, the host name for the source.
+        std::string file = failure.file;
+        if (!workTarget.empty() && file == workTarget) {
+            file = job.target;
+        } else if (file == hostName(job.source)) {
+            file = job.source;
+        }
+        reportFailure(messages.err, failure.operation, file, failure.reason);
         return false;
     }
     fs::rename(workTarget, job.target, error);
@@ -535,7 +547,7 @@ int runTarnToDxfCommand(HostFiles& files,
         }
         const std::string targetDirectory =
             request.target.ends_with('/') ? request.target : request.target + '/';
-        for (const std::string& name : files.findFiles(request.source)) {
+        for (const std::string& name : files.findFiles(hostName(request.source))) {
             jobs.push_back({sourceDirectory + name, targetDirectory + targetFileName(name, "DXF")});
         }
         if (jobs.empty()) {

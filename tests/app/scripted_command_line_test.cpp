@@ -277,6 +277,22 @@ TEST(ScriptedTranslation, TranslatesEveryMatchOfAWildcardIntoTheTargetDirectory)
     EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"dwg", "out"}));
 }
 
+// SOURCE and TARGET are host paths: a drive letter given with --drive
+// applies to the names inside the drawing, not to them.
+TEST(ScriptedTranslation, UsesThePathsAsGivenWhateverTheDriveLetters) {
+    const TemporaryDirectory directory;
+    fs::create_directory(directory / "elsewhere");
+    writeFile(directory / "elsewhere/X.TRN", "POINT 1, 1, 0\r\nPOINT 2, 2, 0\r\n");
+    writeFile(directory / "B:X.TRN", "LINE 0, 0, 0, 1, 1, 0\r\n");
+    const ProgramRun run = runProgram(
+        {"--drive", "B=elsewhere", "--tarn-to-dxf", "B:X.TRN", "B:X.DXF"}, directory.path());
+    EXPECT_EQ(run.status, STATUS_COMPLETED) << run.errors;
+    EXPECT_EQ(run.output, "B:X.TRN -> B:X.DXF: 1 entities\n");
+    EXPECT_EQ(entries(directory.path()),
+              (std::vector<std::string>{"B:X.DXF", "B:X.TRN", "elsewhere"}));
+    EXPECT_EQ(entries(directory / "elsewhere"), (std::vector<std::string>{"X.TRN"}));
+}
+
 // Files of the user's own that are named like the translation's work files
 // stay as they are; CTRL.VAR and the work directories are gone at the end.
 TEST(ScriptedTranslation, LeavesTheUsersFilesAndNoWorkFilesBehind) {
