@@ -448,8 +448,10 @@ bool runCommandJob(ShellState& shell,
     const fs::file_status status = fs::status(job.source, error);
     if (!fs::exists(status) || fs::is_directory(status)) {
         messages.flush();
-        reportFailure(messages.err, "open", job.source,
-                      fs::is_directory(status) ? "Is a directory" : "No such file or directory");
+        const std::string reason = fs::is_directory(status) ? "Is a directory"
+                                   : error                  ? error.message()
+                                                            : "No such file or directory";
+        reportFailure(messages.err, "open", job.source, reason);
         return false;
     }
     std::unique_ptr<InputStream> source = shell.files.openRead(hostName(job.source));
@@ -487,7 +489,7 @@ bool runCommandJob(ShellState& shell,
         translate(shell, options);
         if (shell.entityCount < 0) {
             messages.flush();
-            messages.err << "zentrav: the translation of " << job.source << " did not complete\n";
+            reportFailure(messages.err, "translation", job.source, "it did not complete");
             return false;
         }
         if (shell.targetText.isOpen()) {
@@ -503,6 +505,12 @@ bool runCommandJob(ShellState& shell,
             file = job.source;
         }
         reportFailure(messages.err, failure.operation, file, failure.reason);
+        return false;
+    } catch (const std::exception& failure) {
+        // A fault of the program (no memory, a question asked where no
+        // terminal is): this drawing fails, its work files go all the same.
+        messages.flush();
+        reportFailure(messages.err, "translation", job.source, failure.what());
         return false;
     }
     fs::rename(workTarget, job.target, error);

@@ -6,8 +6,11 @@
 
 #include "app/command_line.h"
 #include "app/unavailable_translators.h"
+#include "platform/fatal_io_error.h"
 #include "platform/host_files.h"
+#include "shell/console.h"
 #include "shell/main_loop.h"
+#include "shell/messages.h"
 #include "support/scripted_terminal.h"
 #include "tarn_reader/tarn_to_dxf.h"
 
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -478,6 +482,80 @@ TEST(ScriptedTranslation, LeavesNothingButTheOldTargetWhenInterrupted) {
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"PART1.DXF", "PART1.TRN"}));
     EXPECT_EQ(readFile(directory / "PART1.DXF"), "an older translation\r\n");
+}
+
+// The run around the translator, with stand-ins for it on the host's files
+// in a fresh current directory.
+struct CommandRunCase {
+    std::string_view name;
+    TarnToDxfEntry translate;
+    int status;
+    std::string_view output;
+    std::string_view errors;
+    std::string_view target; // the target's bytes afterwards
+};
+
+TEST(TarnToDxfCommand, KeepsTheTranslatorsContractAndDropsAnIncompleteTarget) {
+    const CommandRunCase cases[] = {
+        {"completed, with a message",
+         [](ShellState& shell, const TarnToDxfOptions& options) {
+             EXPECT_TRUE(shell.sourceText.isOpen());
+             EXPECT_TRUE(shell.targetText.isOpen());
+             EXPECT_EQ(shell.entityCount, -1);
+             EXPECT_EQ(shell.jobCounter, 1);
+             EXPECT_EQ(options.dxfVersion, 'B');
+             EXPECT_EQ(shell.sourceText.read(), 'L');
+             reportMessage(shell, 5, "X", " ");
+             shell.targetText.writeLine("NEW");
+             shell.sourceText.close();
+             shell.targetText.close();
+             shell.entityCount = 7;
+         },
+         STATUS_COMPLETED, "PART1.TRN -> PART1.DXF: 7 entities\n", "5. Invalid command entry (X)\n",
+         "NEW\r\n"},
+        {"a question asked where no terminal is",
+         [](ShellState& shell, const TarnToDxfOptions&) {
+             shell.targetText.writeLine("PARTIAL");
+             readKeyUpper(shell.console);
+         },
+         STATUS_FILE_FAILED, "",
+         "zentrav: translation failed: PART1.TRN: a key was asked for where no terminal is "
+         "used\n",
+         "OLD"},
+        {"returned without completing",
+         [](ShellState& shell, const TarnToDxfOptions&) { shell.targetText.writeLine("PARTIAL"); },
+         STATUS_FILE_FAILED, "", "zentrav: translation failed: PART1.TRN: it did not complete\n",
+         "OLD"},
+        {"a failed write",
+         [](ShellState& shell, const TarnToDxfOptions&) {
+             shell.targetText.writeLine("PARTIAL");
+             throw FatalIoError("write", shell.targetText.name(), "No space left on device");
+         },
+         STATUS_FILE_FAILED, "", "zentrav: write failed: PART1.DXF: No space left on device\n",
+         "OLD"},
+    };
+    for (const CommandRunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryDirectory directory;
+        const fs::path before = fs::current_path();
+        fs::current_path(directory.path());
+        writeFile("PART1.TRN", "LINE 0, 0, 0, 1, 1, 0\r\n");
+        writeFile("PART1.DXF", "OLD");
+        writeFile("CTRL.VAR", "B\r\n");
+        TranslationRequest request;
+        request.tarnToDxf.dxfVersion = 'B';
+        request.source = "PART1.TRN";
+        request.target = "PART1.DXF";
+        std::ostringstream output;
+        std::ostringstream errors;
+        const std::unique_ptr<HostFiles> files = makeHostFiles();
+        EXPECT_EQ(runTarnToDxfCommand(*files, request, c.translate, output, errors), c.status);
+        EXPECT_EQ(output.str(), c.output);
+        EXPECT_EQ(errors.str(), c.errors);
+        EXPECT_EQ(readFile("PART1.DXF"), c.target);
+        EXPECT_EQ(entries("."), (std::vector<std::string>{"PART1.DXF", "PART1.TRN"}));
+        fs::current_path(before);
+    }
 }
 
 TEST(ScriptedTranslation, HelpNamesTheScriptableForms) {
