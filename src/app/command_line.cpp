@@ -513,6 +513,11 @@ bool runCommandJob(ShellState& shell,
         reportFailure(messages.err, "translation", job.source, failure.what());
         return false;
     }
+    // A target that is replaced keeps its permissions.
+    const fs::file_status oldTarget = fs::status(job.target, error);
+    if (fs::is_regular_file(oldTarget)) {
+        fs::permissions(workTarget, oldTarget.permissions(), error);
+    }
     fs::rename(workTarget, job.target, error);
     if (error) {
         messages.flush();

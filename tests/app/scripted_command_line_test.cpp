@@ -253,12 +253,18 @@ TEST(ScriptedTranslation, GivesTheSameDxfFileAsTheDialogAnsweredTheSameWay) {
 TEST(ScriptedTranslation, PrintsOneLinePerDrawingAndEveryMessageNumberedOnStandardError) {
     const TemporaryDirectory directory;
     writeFile(directory / "PART1.TRN", WARNING_DRAWING);
+    // An older target, whose permissions the new one keeps.
+    writeFile(directory / "PART1.DXF", "an older translation\r\n");
+    fs::permissions(directory / "PART1.DXF",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const ProgramRun run =
         runProgram({"--tarn-to-dxf", "PART1.TRN", "PART1.DXF"}, directory.path());
     EXPECT_EQ(run.status, STATUS_COMPLETED);
     EXPECT_EQ(run.output, "PART1.TRN -> PART1.DXF: 4 entities\n");
     EXPECT_EQ(run.errors, "5. Invalid command entry (QUUX    )\n"
                           "6. Level referenced exceeds limit (300)\n");
+    EXPECT_EQ(fs::status(directory / "PART1.DXF").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const std::string target = readFile(directory / "PART1.DXF");
     EXPECT_TRUE(target.starts_with("  0\r\nSECTION\r\n  2\r\nHEADER\r\n"));
     EXPECT_TRUE(target.ends_with("  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
