@@ -12,6 +12,7 @@
 #include "dxf_writer/translation.h"
 #include "dxf_writer/views.h"
 #include "shell/messages.h"
+#include "tarn_reader/array_file.h"
 #include "tarn_reader/arrays.h"
 #include "tarn_reader/dimension_statements.h"
 #include "tarn_reader/entity_parser.h"
@@ -59,6 +60,17 @@ bool textAllowed(const TarnToDxfTranslation& translation, const TarnEntity& enti
 
 void extendByPoint(TarnToDxfTranslation& translation, const TarnEntity& entity, int slot) {
     extendExtents(translation, value(entity.x[slot]), value(entity.y[slot]));
+}
+
+// The array of a statement whose writer this run does not call (a polygon
+// or spline in the text run, a dimension in the graphics run): it is used
+// up all the same, as the writer uses it up in the first pass and in blend
+// A. Otherwise a later statement naming the same array would find it in
+// this run only, and an XHATCH there would take a block number that the
+// first pass never gave, so that the inserts after it would name blocks
+// that do not exist.
+void useUpArray(TarnToDxfTranslation& translation, const TarnEntity& entity) {
+    deleteArrayFile(translation.shell.files, translation.workDirectory, entity.arrayName);
 }
 
 // Point slot of a statement given in view coordinates, into world
@@ -374,8 +386,12 @@ void runSecondPass(TarnToDxfTranslation& translation, int mode) {
             // Read in every mode; the reader writes the dimension's text or
             // its INSERT itself, the geometry or the DIMENSION follows.
             translateGendimStatement(translation, entity, mode);
-            if (writesText(mode) && textAllowed(translation, entity)) {
-                translateGendim(translation, entity, mode);
+            if (textAllowed(translation, entity)) {
+                if (writesText(mode)) {
+                    translateGendim(translation, entity, mode);
+                } else {
+                    useUpArray(translation, entity);
+                }
             }
             break;
         case CODE_LABEL:
@@ -402,6 +418,8 @@ void runSecondPass(TarnToDxfTranslation& translation, int mode) {
             readPolygonStatement(translation, entity);
             if (writesGraphics(mode)) {
                 translatePolygon(translation, entity, mode);
+            } else {
+                useUpArray(translation, entity);
             }
             break;
         case CODE_VIEW_PLANE_LINE:
@@ -411,6 +429,8 @@ void runSecondPass(TarnToDxfTranslation& translation, int mode) {
             readSplineStatement(translation, entity);
             if (writesGraphics(mode)) {
                 translateSpline(translation, entity, mode);
+            } else {
+                useUpArray(translation, entity);
             }
             break;
         case CODE_CONIC:

@@ -395,6 +395,45 @@ TEST(DxfBody, TextRunOfBlendBStartsFromTheTextDefaults) {
     EXPECT_EQ(groupReal(entities[2], 40), 4.0L);
 }
 
+// A statement whose writer is not called in a run (a POLYGON in the text
+// run, a GENDIM in the graphics run) still uses up its array there, as it
+// does in the first pass and in blend A: an XHATCH naming the same array
+// then finds none in any run, and the block numbers of the inserts stay
+// those of the blocks, LABEL1 and DIM2, in every blend.
+TEST(DxfBody, ArraysAreUsedUpAlikeInEveryRunOfABlend) {
+    const std::string source = "ARRAY PTS[3][3]={0 0 0 4 0 0 4 3 0 }\r\n"
+                               "POLYGON 0, 0, 3, PTS, 1, 1\r\n"
+                               "XHATCH 1, PTS, 1\r\n"
+                               "LABEL 0, 0, 5, 5, 10, 5, 0, 1, 1, \"AB\"\r\n"
+                               "ARRAY LIN[4]={10 0 0 0 }\r\n"
+                               "GENDIM 55, 1, 0, 0, LIN, 0, 0, 0, \"4\"\r\n"
+                               "XHATCH 1, LIN, 1\r\n";
+    for (const char blend : {'A', 'B', 'C'}) {
+        SCOPED_TRACE(blend);
+        const BodyRun run = translate(source, blend);
+        std::vector<std::string> blocks;
+        const std::vector<DxfGroup> groups = dxfGroups(run.dxf);
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (groups[i].code == 0 && groups[i].value == "BLOCK") {
+                std::size_t name = i + 1;
+                while (name < groups.size() && groups[name].code != 2) {
+                    ++name;
+                }
+                ASSERT_LT(name, groups.size());
+                blocks.push_back(groups[name].value);
+            }
+        }
+        EXPECT_EQ(blocks, (std::vector<std::string>{"LABEL1", "DIM2"}));
+        std::vector<std::string> inserts;
+        for (const DxfEntityGroups& entity : dxfEntities(run.dxf)) {
+            if (entity.front().value == "INSERT") {
+                inserts.push_back(groupText(entity, 2));
+            }
+        }
+        EXPECT_EQ(inserts, (std::vector<std::string>{"LABEL1", "DIM2"}));
+    }
+}
+
 TEST(DxfBody, HeaderTablesAndBlocksComeBeforeTheEntities) {
     const BodyRun run = translate("LINE 0,0,0,10,5,0\r\nSETLEV 2\r\nPOINT 1,1,0\r\n", 'A');
     const std::vector<DxfGroup> groups = dxfGroups(run.dxf);
