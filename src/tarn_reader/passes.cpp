@@ -11,6 +11,7 @@
 #include "dxf_writer/splines.h"
 #include "dxf_writer/translation.h"
 #include "dxf_writer/views.h"
+#include "shell/console.h"
 #include "shell/messages.h"
 #include "tarn_reader/array_file.h"
 #include "tarn_reader/arrays.h"
@@ -71,6 +72,17 @@ void extendByPoint(TarnToDxfTranslation& translation, const TarnEntity& entity, 
 // that do not exist.
 void useUpArray(TarnToDxfTranslation& translation, const TarnEntity& entity) {
     deleteArrayFile(translation.shell.files, translation.workDirectory, entity.arrayName);
+}
+
+// The array files the previous pass or run left behind (arrays no
+// statement used after their ARRAY statement) are deleted before the next
+// run starts: a statement that names an array defined only further down
+// the drawing finds none in the first pass, and must find none in every
+// run, or it would write what the first pass never measured or numbered.
+void dropLeftoverArrays(TarnToDxfTranslation& translation) {
+    if (translation.workDirectory.isOpen()) {
+        listOrDeleteFiles(translation.shell, 'E', translation.workDirectory.fileName("*.ARR"));
+    }
 }
 
 // Point slot of a statement given in view coordinates, into world
@@ -488,9 +500,11 @@ void writeDxfBody(TarnToDxfTranslation& translation) {
     resetTextDefaults(translation);
     writer.blockCounter = 0;
     writer.dimensionBlockCounter = 0;
+    dropLeftoverArrays(translation);
 
     const auto startCountedRun = [&] {
         shell.sourceText.rewind();
+        dropLeftoverArrays(translation);
         shell.entityCount = 0;
         writer.blockCounter = 0;
         writer.dimensionBlockCounter = 0;

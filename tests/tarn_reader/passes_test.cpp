@@ -434,6 +434,24 @@ TEST(DxfBody, ArraysAreUsedUpAlikeInEveryRunOfABlend) {
     }
 }
 
+// An array defined after the statements that name it is not there for them
+// in any pass or run: the array files a pass or run leaves behind are not
+// taken into the next. The XHATCH gets no block (none is defined) and the
+// POLYGON writes nothing, as in the first pass.
+TEST(DxfBody, ArraysLeftByOneRunAreNotFoundInTheNext) {
+    const std::string source = "XHATCH 1, H, 1\r\n"
+                               "POLYGON 0, 0, 2, P, 1, 1\r\n"
+                               "ARRAY H[4]={0 0 1 1 }\r\n"
+                               "ARRAY P[2][3]={0 0 0 1 1 0 }\r\n"
+                               "TEXT 0, 0, \"A\"\r\n";
+    for (const char blend : {'A', 'B', 'C'}) {
+        SCOPED_TRACE(blend);
+        const BodyRun run = translate(source, blend);
+        EXPECT_EQ(run.names, std::vector<std::string>{"TEXT"});
+        EXPECT_EQ(run.dxf.find("BLOCK\r\n"), std::string::npos);
+    }
+}
+
 TEST(DxfBody, HeaderTablesAndBlocksComeBeforeTheEntities) {
     const BodyRun run = translate("LINE 0,0,0,10,5,0\r\nSETLEV 2\r\nPOINT 1,1,0\r\n", 'A');
     const std::vector<DxfGroup> groups = dxfGroups(run.dxf);
