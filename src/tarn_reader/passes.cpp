@@ -85,6 +85,20 @@ void dropLeftoverArrays(TarnToDxfTranslation& translation) {
     }
 }
 
+// What every run of the second pass starts from: the block counters at 0,
+// no array file left over, and the current view, colour, level, line type,
+// pen, width and text defaults of the drawing's start, as the first pass
+// started. Each statement then meets the settings written above it, in
+// every run alike: a LINE before the drawing's last SETLEV stays on the
+// level (and the layer of the tables) the first pass gave it.
+void startSecondPassRun(TarnToDxfTranslation& translation) {
+    translation.current = CurrentAttributes{};
+    resetTextDefaults(translation);
+    translation.writer.blockCounter = 0;
+    translation.writer.dimensionBlockCounter = 0;
+    dropLeftoverArrays(translation);
+}
+
 // Point slot of a statement given in view coordinates, into world
 // coordinates.
 void toWorld(TarnToDxfTranslation& translation, TarnEntity& entity, int slot) {
@@ -493,28 +507,21 @@ void runSecondPass(TarnToDxfTranslation& translation, int mode) {
 
 void writeDxfBody(TarnToDxfTranslation& translation) {
     ShellState& shell = translation.shell;
-    DxfWriterState& writer = translation.writer;
     // HEADER, TABLES and BLOCKS, the opening of ENTITIES; from here on no
     // layer entries are taken.
     beginDxfEntities(translation);
-    resetTextDefaults(translation);
-    writer.blockCounter = 0;
-    writer.dimensionBlockCounter = 0;
-    dropLeftoverArrays(translation);
+    startSecondPassRun(translation);
 
     const auto startCountedRun = [&] {
         shell.sourceText.rewind();
-        dropLeftoverArrays(translation);
+        startSecondPassRun(translation);
         shell.entityCount = 0;
-        writer.blockCounter = 0;
-        writer.dimensionBlockCounter = 0;
     };
     switch (translation.options.textGraphicsBlend) {
     case 'B':                   // text overlaying graphics: graphics first, text last
         shell.entityCount = -1; // the first run is not counted
         runSecondPass(translation, PASS_GRAPHICS);
         startCountedRun();
-        resetTextDefaults(translation);
         runSecondPass(translation, PASS_TEXT);
         break;
     case 'C': // graphics overlaying text: text first

@@ -101,8 +101,8 @@ TEST(FirstPass, UntranslatedTextHasNoExtents) {
     }
 }
 
-// The first pass reads the view, level and text settings; the second pass
-// starts from the view and level it left.
+// The first pass reads the view, level and text settings (not the colour,
+// which only the second pass reads).
 TEST(FirstPass, SettingsOfViewLevelAndTextAreRead) {
     StatementRig rig;
     rig.setSource("SET VIEW, 0\r\nSETLEV 300\r\nSET TEXTHEIGHT, 2.5\r\n"
@@ -449,6 +449,36 @@ TEST(DxfBody, ArraysLeftByOneRunAreNotFoundInTheNext) {
         const BodyRun run = translate(source, blend);
         EXPECT_EQ(run.names, std::vector<std::string>{"TEXT"});
         EXPECT_EQ(run.dxf.find("BLOCK\r\n"), std::string::npos);
+    }
+}
+
+// Every run of the second pass starts from the drawing's own start: view,
+// level and colour as the first pass met them at each statement, not as
+// the previous pass or run left them. The LINE and the TEXT stand before
+// the settings, so both are on L1 in colour 1 and the text in the top view
+// is written, in every blend.
+TEST(DxfBody, EachRunStartsFromTheStartOfTheDrawingsSettings) {
+    const std::string source = std::string(SIDE_VIEW_2) + "LINE 0,0,0,1,1,0\r\nTEXT 0,0,\"A\"\r\n"
+                                                          "SETLEV 2\r\nSETCOL 3\r\nSET VIEW, 2\r\n";
+    struct Case {
+        char blend;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {'A', {"LINE", "TEXT"}},
+        {'B', {"LINE", "TEXT"}},
+        {'C', {"TEXT", "LINE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blend);
+        const BodyRun run = translate(source, c.blend);
+        EXPECT_EQ(run.names, c.names);
+        for (const DxfEntityGroups& entity : dxfEntities(run.dxf)) {
+            SCOPED_TRACE(entity.front().value);
+            EXPECT_EQ(groupText(entity, 8), "L1");
+            EXPECT_EQ(groupReal(entity, 62), mapped(1));
+        }
+        EXPECT_EQ(run.dxf.find("LAYER\r\n  2\r\nL2\r\n"), std::string::npos);
     }
 }
 
