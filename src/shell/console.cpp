@@ -164,6 +164,14 @@ int readKeyUpper(Console& console) {
     return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
 }
 
+int readKeyPress(Console& console) {
+    const int key = readKeyUpper(console);
+    if (key == EXTENDED_KEY_PREFIX) {
+        console.terminal.readKey(); // the scan code of a function or cursor key
+    }
+    return key;
+}
+
 std::string readLine(Console& console, std::size_t maxLength) {
     // Each typed character sits one cell after the one before it in the
     // window, so its place is the start cell plus its index; a scroll of the
@@ -226,7 +234,7 @@ bool isDirectorySeparator(char character) {
 
 void waitForContinue(ShellState& shell) {
     writeAt(shell.console, CONTINUE_PROMPT, LIGHT_RED, 1, PROMPT_LINE, WHITE);
-    readKeyUpper(shell.console);
+    readKeyPress(shell.console);
     clearWindow(shell.console);
 }
 

@@ -57,6 +57,11 @@ void clearToEndOfLine(Console& console);
 void refreshScreen(Console& console);
 // Shows the screen, waits for a key and returns it with a-z upper-cased.
 int readKeyUpper(Console& console);
+// Waits for one key press, as readKeyUpper. A function or cursor key is one
+// press too: both its codes are read and 0 is returned, so that its second
+// code (F7 sends the code of "A", the Up key that of "H") cannot answer the
+// next question or type into the next name.
+int readKeyPress(Console& console);
 // One line of edited input at the cursor, echoed, up to maxLength characters
 // (Backspace edits, Esc clears the line, function and cursor keys are
 // ignored, further characters beyond maxLength too). Enter ends the line and

@@ -286,7 +286,7 @@ void designateDefaultDrive(ShellState& shell) {
     writeAt(console, "Designate a new default disk drive ", LIGHT_RED, 1, 1, WHITE);
     writeAt(console, "by letter (A-F): ", LIGHT_RED, 1, 2, WHITE);
     writeText(console, "[A] ");
-    const int key = readKeyUpper(console);
+    const int key = readKeyPress(console);
     const char letter = key >= 'A' && key <= 'F' ? static_cast<char>(key) : 'A';
     shell.defaultPrefix = {letter, ':'};
     writeText(console, shell.defaultPrefix);

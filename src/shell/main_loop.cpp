@@ -23,10 +23,11 @@ char upperCase(char character) {
                                                 : character;
 }
 
-// Reads keys at the main menu until one is A, B or E; others are ignored.
+// Reads key presses at the main menu until one is A, B or E; others,
+// function and cursor keys among them, are ignored.
 char readMenuChoice(ShellState& shell) {
     while (true) {
-        const int key = readKeyUpper(shell.console);
+        const int key = readKeyPress(shell.console);
         if (key == 'A' || key == 'B' || key == 'E') {
             return static_cast<char>(key);
         }

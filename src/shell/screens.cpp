@@ -121,7 +121,7 @@ void showAboutScreen(ShellState& shell) {
         ++row;
     }
     writeAt(console, ABOUT_PROMPT, LIGHT_RED, 1, 24, WHITE);
-    readKeyUpper(console);
+    readKeyPress(console);
 }
 
 void showJobSummary(ShellState& shell) {
@@ -136,7 +136,7 @@ void showJobSummary(ShellState& shell) {
     writeAt(console, "Entity count: ", LIGHT_CYAN, 1, 3, LIGHT_GREEN);
     writeText(console, rightAligned(shell.entityCount, COUNT_FIELD_WIDTH));
     writeAt(console, SUMMARY_PROMPT, LIGHT_RED, 1, 5, WHITE);
-    readKeyUpper(console);
+    readKeyPress(console);
 }
 
 } // namespace zentrav

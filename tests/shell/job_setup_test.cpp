@@ -189,16 +189,24 @@ TEST(EditName, BackspaceAtTheStartOfTheWrappedRowGoesBackToColumn80) {
 
 TEST(DesignateDefaultDrive, TakesALetterFromAToFAndAnythingElseAsA) {
     struct Case {
-        int key;
+        std::string_view name;
+        ScriptStep key;
         std::string_view prefix;
     };
-    constexpr Case CASES[] = {{'c', "C:"}, {'F', "F:"}, {'g', "A:"}, {KEY_ENTER, "A:"}};
-    for (const Case& c : CASES) {
-        SCOPED_TRACE(c.prefix);
+    const Case cases[] = {
+        {"c", 'c', "C:"},
+        {"F", 'F', "F:"},
+        {"g", 'g', "A:"},
+        {"Enter", KEY_ENTER, "A:"},
+        {"cursor key, both codes taken", extendedKey(SCAN_LEFT), "A:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         JobRig rig;
         rig.shell.defaultPrefix = "B:";
-        rig.terminal.script({c.key});
+        rig.terminal.script(c.key);
         designateDefaultDrive(rig.shell);
+        EXPECT_EQ(rig.terminal.keysLeft(), 0u);
         EXPECT_EQ(rig.shell.defaultPrefix, c.prefix);
         EXPECT_EQ(rig.firstMessage(), "1. Unable to access default drive B:");
         EXPECT_EQ(rig.window3(), "Designate a new default disk drive\nby letter (A-F): [A] " +

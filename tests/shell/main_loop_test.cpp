@@ -200,6 +200,30 @@ TEST(RunShell, MenuTakesLowerCaseKeysAndShowsTheAboutScreenOncePerRun) {
     EXPECT_EQ(rig.terminal.keysLeft(), 0u);
 }
 
+TEST(RunShell, AFunctionOrCursorKeyIsOneKeyPressAtEveryWait) {
+    // F7 and F8 send the scan codes 65 and 66, the codes of A and B; the
+    // cursor keys send H, K, M and P. None of them may choose at the menu,
+    // and a key that ends a wait must not type into the next prompt.
+    constexpr int SCAN_F7 = SCAN_F1 + 6;
+    constexpr int SCAN_F8 = SCAN_F1 + 7;
+    ShellRig rig;
+    FakeTranslators fake;
+    rig.files.putFile("PART1.TRN", "");
+    rig.terminal.script({extendedKey(SCAN_F7), extendedKey(SCAN_F8), "a",
+                         extendedKey(SCAN_UP), // the about screen
+                         "part9", KEY_ENTER, KEY_ENTER,
+                         extendedKey(SCAN_RIGHT), // the listing's last page
+                         "part1", KEY_ENTER, KEY_ENTER,
+                         extendedKey(SCAN_F7), // the summary
+                         "e"});
+    EXPECT_EQ(runShell(rig.shell, fake.translators(), {}), 0);
+    ASSERT_EQ(fake.jobs.size(), 1u);
+    EXPECT_EQ(fake.jobs[0].source, "PART1.TRN");
+    EXPECT_EQ(rig.terminal.appearances("1. File PART9.TRN not found"), 1);
+    EXPECT_EQ(rig.terminal.appearances(MENU), 2);
+    EXPECT_EQ(rig.terminal.keysLeft(), 0u);
+}
+
 TEST(RunShell, EnterOnAnEmptySourcePromptRunsABatchOverEveryDrawing) {
     ShellRig rig;
     FakeTranslators fake;
