@@ -24,6 +24,7 @@ struct TarnToDxfTranslation {
     DxfWriterState writer{};     // extents, layer marks, tables state, block counters
     ViewTable viewTable{};       // entries 1 to viewCount defined; entry 0 never translatable
     std::int16_t viewCount = 1;  // view 1, the top view, is always defined
+    std::int16_t viewsAhead = 0; // last views whose VIEW a second-pass run has not met yet
     CurrentAttributes current{}; // current view, colour, level, ... and text defaults
 
     WorkDirectory workDirectory{}; // private directory of TABLE.TMP, DIM_BLK.TMP, *.ARR

@@ -183,7 +183,8 @@ mapViewAngle(const TarnToDxfTranslation& translation, int viewIndex, long double
 }
 
 int findView(const TarnToDxfTranslation& translation, int viewNumber) {
-    for (int index = 1; index <= translation.viewCount && index <= MAX_VIEWS; ++index) {
+    const int defined = translation.viewCount - translation.viewsAhead;
+    for (int index = 1; index <= defined && index <= MAX_VIEWS; ++index) {
         if (entryAt(translation, index).number == viewNumber) {
             return index;
         }

@@ -59,7 +59,8 @@ void viewToWorld(const TarnToDxfTranslation& translation,
 // given by angle (degrees).
 long double mapViewAngle(const TarnToDxfTranslation& translation, int viewIndex, long double angle);
 
-// The table position of a view number among entries 1 to viewCount, or 0.
+// The table position of a view number among the views defined so far in
+// the pass (entries 1 to viewCount - viewsAhead), or 0.
 int findView(const TarnToDxfTranslation& translation, int viewNumber);
 
 } // namespace zentrav

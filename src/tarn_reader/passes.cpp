@@ -86,12 +86,16 @@ void dropLeftoverArrays(TarnToDxfTranslation& translation) {
 }
 
 // What every run of the second pass starts from: the block counters at 0,
-// no array file left over, and the current view, colour, level, line type,
-// pen, width and text defaults of the drawing's start, as the first pass
-// started. Each statement then meets the settings written above it, in
-// every run alike: a LINE before the drawing's last SETLEV stays on the
-// level (and the layer of the tables) the first pass gave it.
+// no array file left over, only the top view defined (each VIEW statement
+// defines its view again as the run passes it), and the current view,
+// colour, level, line type, pen, width and text defaults of the drawing's
+// start, as the first pass started. Each statement then meets the views
+// and settings written above it, in every run alike: a LINE before the
+// drawing's last SETLEV stays on the level (and the layer of the tables)
+// the first pass gave it, and a label in a view defined further down stays
+// in the top view and keeps the block number the first pass gave it.
 void startSecondPassRun(TarnToDxfTranslation& translation) {
+    translation.viewsAhead = static_cast<std::int16_t>(translation.viewCount - 1);
     translation.current = CurrentAttributes{};
     resetTextDefaults(translation);
     translation.writer.blockCounter = 0;

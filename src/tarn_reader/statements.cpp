@@ -18,6 +18,15 @@ using namespace statement_fields;
 void readViewStatement(TarnToDxfTranslation& translation) {
     SourceText& source = translation.shell.sourceText;
     const int number = readInteger(source);
+    // In the second pass the view is in the table already: from here on it
+    // is defined for the statements of this run too.
+    for (int index = translation.viewCount - translation.viewsAhead + 1;
+         index <= translation.viewCount; ++index) {
+        if (translation.viewTable[static_cast<std::size_t>(index)].number == number) {
+            translation.viewsAhead = static_cast<std::int16_t>(translation.viewCount - index);
+            break;
+        }
+    }
     if (findView(translation, number) == 0) {
         if (translation.viewCount < MAX_VIEWS) {
             ++translation.viewCount;

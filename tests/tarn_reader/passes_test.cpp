@@ -482,6 +482,33 @@ TEST(DxfBody, EachRunStartsFromTheStartOfTheDrawingsSettings) {
     }
 }
 
+// A view is defined from its VIEW statement on, in the second pass as in
+// the first: the label above VIEW 2 is in the top view in both (block
+// LABEL1, with its text AB), so the label below it keeps the block LABEL2
+// of its own text; the circle below VIEW 2 is in the side view.
+TEST(DxfBody, AViewIsDefinedFromItsViewStatementOn) {
+    const std::string source = "LABEL 0, 0, 5, 5, 10, 5, 0, 1, 1, \"AB\", 0, 1, 1, 2\r\n" +
+                               std::string(SIDE_VIEW_2) +
+                               "LABEL 0, 0, 5, 5, 10, 5, 0, 1, 1, \"CD\"\r\n"
+                               "CIRCLE 0,0,0,5,2\r\n";
+    const BodyRun run = translate(source, 'A');
+    ASSERT_EQ(run.names, (std::vector<std::string>{"INSERT", "INSERT", "CIRCLE"}));
+    const auto entities = dxfEntities(run.dxf);
+    EXPECT_EQ(groupText(entities[0], 2), "LABEL1");
+    EXPECT_FALSE(hasGroup(entities[0], 210));
+    EXPECT_EQ(groupText(entities[1], 2), "LABEL2");
+    EXPECT_EQ(groupReal(entities[2], 210), 1.0L);
+    // The text of each block, the first group 1 after its name in BLOCKS.
+    for (const auto& [block, text] : {std::pair{"LABEL1", "AB"}, std::pair{"LABEL2", "CD"}}) {
+        SCOPED_TRACE(block);
+        const std::size_t head = run.dxf.find(std::string("  2\r\n") + block + "\r\n");
+        ASSERT_NE(head, std::string::npos);
+        const std::size_t line = run.dxf.find("\r\n  1\r\n", head);
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_EQ(run.dxf.substr(line + 7, run.dxf.find("\r\n", line + 7) - line - 7), text);
+    }
+}
+
 TEST(DxfBody, HeaderTablesAndBlocksComeBeforeTheEntities) {
     const BodyRun run = translate("LINE 0,0,0,10,5,0\r\nSETLEV 2\r\nPOINT 1,1,0\r\n", 'A');
     const std::vector<DxfGroup> groups = dxfGroups(run.dxf);
