@@ -847,6 +847,14 @@ std::vector<HostileCase> foundFaultCases() {
         {"an array defined after its use", "XHATCH 1, H, 1\r\nARRAY H[4]={0 0 1 1 }\r\n"},
         {"an array defined after its use, then a label",
          "XHATCH 1, H, 1\r\nLABEL 0, 0, 5, 5, 10, 5, 0, 1, 1, \"AB\"\r\nARRAY H[4]={0 0 1 1 }\r\n"},
+        // The first pass met the label's view 4 before its VIEW statement
+        // and drew it in view 1; the second pass knew view 4 from the start,
+        // left the label out as view-dependent text, and the second label's
+        // INSERT named LABEL1, the first label's block, so AB was drawn in
+        // place of CD (with the view-dependent text option off).
+        {"a label in a view defined after it",
+         "LABEL 0, 0, 5, 5, 10, 5, 0, 1, 1, \"AB\", 0, 1, 1, 4\r\n"
+         "VIEW 4, 0, 0, 1, 1, 0, 0, 0, 1, 0\r\nLABEL 0, 0, 5, 5, 10, 5, 0, 1, 1, \"CD\"\r\n"},
         // The second pass began with the level the first pass ended with,
         // so the line went to layer L2, which the layer table never got.
         {"a line before the drawing's last level setting", "LINE 0, 0, 0, 1, 1, 0\r\nSETLEV 2\r\n"},
@@ -924,7 +932,7 @@ TEST(DxfLayoutCheck, PassesTheGoldenFilesAndCatchesEachDamage) {
         std::string_view from;
         std::string_view to;
     };
-    constexpr std::array<Damage, 14> DAMAGES{{
+    constexpr std::array<Damage, 15> DAMAGES{{
         {"a line ending in LF only", "  2\r\nTABLES\r\n", "  2\nTABLES\r\n"},
         {"a lone CR inside a value", "  2\r\nTABLES\r\n", "  2\r\nTAB\rLES\r\n"},
         {"a code line without its value", "  2\r\nTABLES\r\n", "  2\r\n"},
@@ -937,6 +945,7 @@ TEST(DxfLayoutCheck, PassesTheGoldenFilesAndCatchesEachDamage) {
         {"a table never ended", "  0\r\nENDTAB\r\n", ""},
         {"a block never ended", "  0\r\nENDBLK\r\n  8\r\nL1\r\n", ""},
         {"an insert of an undefined block", "  2\r\nLABEL1\r\n", "  2\r\nLABEL9\r\n"},
+        {"a block never inserted", "  0\r\nINSERT\r\n", "  0\r\nPOINT\r\n"},
         {"an entity on a layer not in the table", "  8\r\nL1\r\n", "  8\r\nL7\r\n"},
         {"no EOF", "  0\r\nEOF\r\n", ""},
         {"groups after EOF", "  0\r\nEOF\r\n", "  0\r\nEOF\r\n  0\r\nLINE\r\n"},

@@ -179,6 +179,17 @@ std::string undefinedName(const Layout& layout) {
     if (const std::string* name = firstMissing(layout.blockUses, layout.blocks)) {
         return "an INSERT or DIMENSION of the undefined block " + *name;
     }
+    // Each block the first pass defines stands for one statement, which the
+    // second pass inserts once: a block left out or inserted twice means
+    // the inserts name the blocks of other statements. (An anonymous *D
+    // block may stay unused: a dimension whose array is missing gets no
+    // DIMENSION entity.)
+    for (const std::string& block : layout.blocks) {
+        const auto uses = std::count(layout.blockUses.begin(), layout.blockUses.end(), block);
+        if (uses > 1 || (uses == 0 && !block.starts_with('*'))) {
+            return "the block " + block + (uses == 0 ? " never inserted" : " inserted twice");
+        }
+    }
     if (const std::string* name = firstMissing(layout.layerUses, layout.layers)) {
         return "the layer " + *name + " used but not in the LAYER table";
     }

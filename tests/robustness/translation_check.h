@@ -47,9 +47,10 @@ long sourceLineCount(std::string_view source);
 // integers, non-empty names for group 0), every SECTION has its name and its
 // ENDSEC, TABLE its ENDTAB, BLOCK its ENDBLK, a POLYLINE's VERTEX list its
 // SEQEND, nothing but SECTION stands outside a section, the file ends with
-// "  0\r\nEOF\r\n", every block an INSERT or DIMENSION names is defined (and
-// defined once), and every layer and line type an entity names is in its
-// table.
+// "  0\r\nEOF\r\n", every block an INSERT or DIMENSION names is defined once
+// and every block defined is named by exactly one INSERT or DIMENSION (one
+// block per statement; an anonymous one may stay unnamed), and every layer
+// and line type an entity names is in its table.
 std::string dxfLayoutProblem(std::string_view dxf);
 
 // The first broken guarantee of a translation of source, empty when none.
