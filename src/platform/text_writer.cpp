@@ -28,8 +28,8 @@ void TextWriter::close() {
         return;
     }
     flush();
-    std::unique_ptr<OutputStream> stream = std::move(stream_);
-    stream->close();
+    stream_->close();
+    stream_.reset();
 }
 
 void TextWriter::abandon() {

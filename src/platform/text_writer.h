@@ -18,7 +18,9 @@ public:
     void open(std::unique_ptr<OutputStream> stream, std::string name);
     bool isOpen() const { return stream_ != nullptr; }
     const std::string& name() const { return name_; }
-    // Flushes and closes; throws FatalIoError on a failed write.
+    // Flushes and closes; throws FatalIoError on a failed write or close,
+    // and then stays open: the file is incomplete, and its owner drops it
+    // with abandon() (the last block often reaches the host only here).
     void close();
     // Drops the stream without flushing (after a failure or a cancellation).
     void abandon();

@@ -119,6 +119,9 @@ TEST(TextWriter, FailingStreamRaisesFatalIoError) {
         writer.writeLine("EOF");
         EXPECT_THROW(writer.close(), FatalIoError);
         EXPECT_EQ(log.bytes, "EOF\r\n");
+        // The file is incomplete: the writer stays open for its owner to drop.
+        EXPECT_TRUE(writer.isOpen());
+        writer.abandon();
         EXPECT_FALSE(writer.isOpen());
     }
 }

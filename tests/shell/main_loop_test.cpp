@@ -19,6 +19,7 @@ enum class Outcome {
     CancelDxfToTarn, // Esc in the options dialog: target closed and deleted
     NoEntities,      // a DXF file without ENTITIES: both closed, count stays -1
     FailWrite,       // a write to the target fails
+    FailClose,       // the target's last block fails when it is closed
     Interrupt,       // a signal arrives during the translation
 };
 
@@ -70,6 +71,12 @@ struct FakeTranslators {
         case Outcome::FailWrite:
             shell.targetText.writeLine("0");
             throw FatalIoError("write", shell.targetText.name(), "No space left on device");
+        case Outcome::FailClose:
+            shell.targetText.writeLine("0");
+            shell.sourceText.close();
+            shell.targetText.close();
+            shell.entityCount = 7;
+            return;
         case Outcome::Interrupt:
             shell.targetText.writeLine("0");
             throw Interrupted{2};
@@ -312,6 +319,18 @@ TEST(RunShell, TargetOfATranslationEndedByAFailureOrASignalIsRemoved) {
         FakeTranslators fake;
         fake.outcomes = {Outcome::FailWrite};
         rig.files.putFile("PART1.TRN", "");
+        EXPECT_THROW(runShell(rig.shell, fake.translators(), {"A", "PART1", "PART1X"}),
+                     FatalIoError);
+        EXPECT_FALSE(rig.files.exists("PART1X.DXF"));
+        EXPECT_TRUE(rig.files.exists("PART1.TRN"));
+    }
+    {
+        SCOPED_TRACE("the last block of the target fails as it is closed");
+        ShellRig rig;
+        FakeTranslators fake;
+        fake.outcomes = {Outcome::FailClose};
+        rig.files.putFile("PART1.TRN", "");
+        rig.files.failClose("PART1X.DXF");
         EXPECT_THROW(runShell(rig.shell, fake.translators(), {"A", "PART1", "PART1X"}),
                      FatalIoError);
         EXPECT_FALSE(rig.files.exists("PART1X.DXF"));
