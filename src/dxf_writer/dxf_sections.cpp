@@ -167,6 +167,7 @@ void initDxfWriter(TarnToDxfTranslation& translation) {
     topView.ecsStatus = ECS_DIRECT;
     topView.matrix = identityMatrix();
     translation.viewCount = 1;
+    translation.viewsAhead = 0;
 }
 
 void resetTextDefaults(TarnToDxfTranslation& translation) {
