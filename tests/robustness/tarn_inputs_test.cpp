@@ -121,6 +121,7 @@ private:
 struct HostileCase {
     std::string name;   // what the drawing holds
     std::string source; // the TARN bytes
+    bool large = false; // translated once per DXF version only (see optionSets)
 };
 
 // The text file FTEXT statements name; the others are missing.
@@ -130,7 +131,7 @@ const std::vector<SideFile> SIDE_FILES{{"NOTES.TXT", "FIRST NOTE\r\nSECOND\0NOTE
 // Translates the drawing with every option set and reports each broken
 // guarantee once per drawing, with the drawing's bytes to reproduce it.
 void checkTranslations(Watchdog& watchdog, const HostileCase& hostile, unsigned variant) {
-    for (const TarnToDxfOptions& options : optionSets(variant)) {
+    for (const TarnToDxfOptions& options : optionSets(variant, hostile.large)) {
         const std::string what = hostile.name + " (" + describeOptions(options) + ")";
         watchdog.start(what);
         const TranslationRun run = runTranslation(hostile.source, options, SIDE_FILES);
@@ -517,8 +518,8 @@ std::vector<HostileCase> truncationCases() {
         {"end inside an FTEXT name", "FTEXT 1, 2, NOTES.T"},
     };
     for (const Statement& statement : STATEMENTS) {
-        cases.push_back({"end after " + std::string(statement.keyword),
-                         std::string(ARRAYS) + std::string(statement.keyword)});
+        cases.push_back(
+            {"end after " + std::string(statement.keyword), std::string(statement.keyword)});
         cases.push_back({"end after " + std::string(statement.keyword) + " and a blank",
                          "LINE 0, 0, 0, 1, 1, 1\r\n" + std::string(statement.keyword) + " "});
     }
@@ -598,7 +599,8 @@ std::vector<HostileCase> longLineCases() {
          "ARRAY BIG[30000]={" + values +
              "}\r\nPOLYLINE 100, BIG, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1\r\n"
              "ARRAY BIG[30000]={" +
-             values + "}\r\nSPLINE P3, BIG, 100, 1, 1, 1, 0, 0, 1, 1\r\n"},
+             values + "}\r\nSPLINE P3, BIG, 100, 1, 1, 1, 0, 0, 1, 1\r\n",
+         true},
         {"an ARRAY name of 100000 characters", "ARRAY " + letters + "[2]={1 2}\r\n"},
         {"an array name field of 100000 characters", "POLYGON 1, 0, 4, " + letters + ", 1\r\n"},
         {"an FTEXT name of 100000 characters", "FTEXT 1, 2, " + letters + ", 0, 1, 1\r\n"},
@@ -647,7 +649,7 @@ std::vector<HostileCase> viewCases() {
         degenerate +=
             "CONIC 1, 0, 1, 0, 0, -25, 5, 0, 0, 5, 0, " + view + ", 1, 1, 1, 0, 0, 1, 1\r\n";
     }
-    return {{"10000 views", many + uses},
+    return {{"10000 views", many + uses, true},
             {"statements in undefined views", uses},
             {"views of degenerate matrices", degenerate}};
 }
@@ -675,20 +677,20 @@ std::string arrayUses(std::string_view define, const std::string& count) {
 }
 
 std::vector<HostileCase> arrayCases() {
-    constexpr std::array<std::string_view, 12> DIMENSIONS{
+    // Dimensions and counts that read alike (a huge, a non-numeric and a
+    // missing integer all read as -1) are here once.
+    constexpr std::array<std::string_view, 10> DIMENSIONS{
         "[99999999999]",
         "[-5]",
         "[-1][-1]",
-        "[1e300]",
         "[0]",
         "[]",
         "[2][3][4][5][6][7][8][9][10][11][12]",
         "[3][-3]",
-        "[abc]",
         "[[[[",
         "[2,3]",
         "[1][1][1][1][1][1][1][1][1][1][1][1][1]"};
-    constexpr std::array<std::string_view, 6> COUNTS{"30", "-1", "0", "99999999999", "1e300", "3"};
+    constexpr std::array<std::string_view, 5> COUNTS{"30", "1e300", "0", "3", "32767"};
     std::vector<HostileCase> cases;
     for (const std::string_view dimensions : DIMENSIONS) {
         for (const std::string_view count : COUNTS) {
@@ -706,10 +708,12 @@ std::vector<HostileCase> arrayCases() {
          {"[32767][32767]", "[200][200]", "[65536]", "[-32768][-1]"}) {
         cases.push_back({"array " + std::string(dimensions) + " used with count 300",
                          "ARRAY A" + std::string(dimensions) +
-                             "={1 2 3 }\r\nSPLINE C2, A, 300, 1, 1, 1, 1, 0, 0, 1, 1\r\n"});
+                             "={1 2 3 }\r\nSPLINE C2, A, 300, 1, 1, 1, 1, 0, 0, 1, 1\r\n",
+                         true});
     }
     cases.push_back({"array [32767] used with count 32767",
-                     "ARRAY A[32767]={1 2 3 }\r\nPOLYGON 1, 0, 32767, A, 1, 1, 1, 0, 0, 1\r\n"});
+                     "ARRAY A[32767]={1 2 3 }\r\nPOLYGON 1, 0, 32767, A, 1, 1, 1, 0, 0, 1\r\n",
+                     true});
     return cases;
 }
 

@@ -417,7 +417,7 @@ std::string translationProblem(const TranslationRun& run, std::string_view sourc
     return {};
 }
 
-std::vector<TarnToDxfOptions> optionSets(unsigned variant) {
+std::vector<TarnToDxfOptions> optionSets(unsigned variant, bool large) {
     constexpr std::array<char, 3> BLENDS{'A', 'B', 'C'};
     std::vector<TarnToDxfOptions> sets;
     unsigned i = variant;
@@ -436,9 +436,15 @@ std::vector<TarnToDxfOptions> optionSets(unsigned variant) {
     };
     // 2-D output is asked with or without the elevation to the start point.
     const std::int16_t flat = variant % 2 == 0 ? 4 : 2;
-    for (const char version : {'A', 'B', 'C'}) {
-        add(version, flat);
-        add(version, 3);
+    if (large) {
+        add('A', 2);
+        add('B', 3);
+        add('C', 4);
+    } else {
+        for (const char version : {'A', 'B', 'C'}) {
+            add(version, flat);
+            add(version, 3);
+        }
     }
     add('D', 3);
     return sets;

@@ -58,8 +58,10 @@ std::string translationProblem(const TranslationRun& run, std::string_view sourc
 
 // The option sets one drawing is translated with: all four DXF versions,
 // each older version in 2-D and 3-D output (Release 10 is always 3-D), the
-// 2-D output elevated or not and the other answers varied by variant.
-std::vector<TarnToDxfOptions> optionSets(unsigned variant);
+// 2-D output elevated or not and the other answers varied by variant. A
+// large drawing gets each version once, with 2-D, 3-D and elevated 2-D
+// output among them, so the test stays quick under the sanitizers.
+std::vector<TarnToDxfOptions> optionSets(unsigned variant, bool large = false);
 
 // A short description of options, for failure reports.
 std::string describeOptions(const TarnToDxfOptions& options);
