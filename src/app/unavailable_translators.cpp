@@ -30,7 +30,7 @@ void reportTranslationUnavailable(ShellState& shell, std::string_view notice) {
         ++row;
     }
     writeAt(console, "Press any key to continue. . .", LIGHT_RED, 1, row + 1, WHITE);
-    readKeyUpper(console);
+    readKeyPress(console);
 
     if (shell.sourceText.isOpen()) {
         shell.sourceText.close();

@@ -50,5 +50,15 @@ TEST(UnavailableTranslators, WriteTheNoticeInWhiteInWindowThree) {
     EXPECT_EQ(rig.terminal.keysRead(), 1u);
 }
 
+// A function key at the notice is one key press: its second code (F7 sends
+// the code of "A") is read with it and cannot choose at the next menu.
+TEST(UnavailableTranslators, AFunctionKeyAtTheNoticeIsOneKeyPress) {
+    ShellRig rig;
+    constexpr int SCAN_F7 = SCAN_F1 + 6;
+    rig.terminal.script({extendedKey(SCAN_F7)});
+    reportTranslationUnavailable(rig.shell, TARN_TO_DXF_UNAVAILABLE);
+    EXPECT_EQ(rig.terminal.keysRead(), 2u);
+}
+
 } // namespace
 } // namespace zentrav
