@@ -124,7 +124,8 @@ struct HostileCase {
     bool large = false; // translated once per DXF version only (see optionSets)
 };
 
-// The text file FTEXT statements name; the others are missing.
+// The text files FTEXT statements may name (one holding a NUL and a Ctrl-Z,
+// one empty); any other name is missing.
 const std::vector<SideFile> SIDE_FILES{{"NOTES.TXT", "FIRST NOTE\r\nSECOND\0NOTE\r\n\x1A"s},
                                        {"EMPTY.TXT", ""}};
 

@@ -8,6 +8,7 @@
 
 #include "robustness/translation_check.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +20,7 @@
 namespace {
 
 zentrav::TarnToDxfOptions optionsFromBytes(std::uint8_t first, std::uint8_t second) {
-    constexpr char BLENDS[] = {'A', 'B', 'C'};
+    constexpr std::array<char, 3> BLENDS{'A', 'B', 'C'};
     zentrav::TarnToDxfOptions options;
     options.dxfVersion = static_cast<char>('A' + (first & 3U));
     options.outputDims = static_cast<std::int16_t>(2 + (first >> 2U) % 3U);
