@@ -588,17 +588,8 @@ int runTarnToDxfCommand(HostFiles& files,
 
     // A shell without a terminal: no dialog runs, messages are echoed.
     const std::unique_ptr<Terminal> terminal = makeNullTerminal();
-    Console console{.terminal = *terminal, .screen = {}};
-    ShellState shell{.console = console,
-                     .files = files,
-                     .sourceName = {},
-                     .sourcePath = {},
-                     .targetName = {},
-                     .targetPath = {},
-                     .defaultPrefix = {},
-                     .sourceText = {},
-                     .targetText = {},
-                     .messageEcho = {}};
+    Console console{.terminal = *terminal};
+    ShellState shell{.console = console, .files = files};
     MessageLines messages{err, {}};
     shell.messageEcho = [&messages](int number, const std::string& text) {
         messages.add(number, text);

@@ -38,19 +38,8 @@ int runInteractive(const zentrav::CommandLine& commandLine) {
     }
     int status = 0;
     try {
-        // Every member named: -Wextra wants an initialiser for the members
-        // that have no default member initialiser.
-        Console console{.terminal = *terminal, .screen = {}};
-        ShellState shell{.console = console,
-                         .files = *files,
-                         .sourceName = {},
-                         .sourcePath = {},
-                         .targetName = {},
-                         .targetPath = {},
-                         .defaultPrefix = {},
-                         .sourceText = {},
-                         .targetText = {},
-                         .messageEcho = {}};
+        Console console{.terminal = *terminal};
+        ShellState shell{.console = console, .files = *files};
         status = runShell(shell,
                           {.translateTarnToDxf = translateTarnToDxf,
                            .translateDxfToTarn = makeUnavailableTranslators().translateDxfToTarn},

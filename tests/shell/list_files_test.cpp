@@ -26,8 +26,7 @@ struct ListingFixture {
     KeyScreenTerminal terminal;
     MemoryFiles files;
     Console console{.terminal = terminal};
-    ShellState shell{.console = console,
-                     .files = files};
+    ShellState shell{.console = console, .files = files};
 };
 
 std::string numberedName(int i) {

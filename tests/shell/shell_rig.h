@@ -59,8 +59,7 @@ struct ShellRig {
     RecordingTerminal terminal;
     MemoryFiles files;
     Console console{.terminal = terminal};
-    ShellState shell{.console = console,
-                     .files = files};
+    ShellState shell{.console = console, .files = files};
 
     // The rectangle of screen columns left..right, rows top..bottom as it
     // stands now, each row without its trailing blanks.

@@ -14,8 +14,7 @@ struct ShellFixture {
     ScriptedTerminal terminal;
     MemoryFiles files;
     Console console{.terminal = terminal};
-    ShellState shell{.console = console,
-                     .files = files};
+    ShellState shell{.console = console, .files = files};
 };
 
 } // namespace zentrav

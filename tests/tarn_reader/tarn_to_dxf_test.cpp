@@ -66,17 +66,8 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown) {
 struct DriverRig {
     KeyScreensTerminal terminal;
     MemoryFiles files;
-    Console console{.terminal = terminal, .screen = {}};
-    ShellState shell{.console = console,
-                     .files = files,
-                     .sourceName = {},
-                     .sourcePath = {},
-                     .targetName = {},
-                     .targetPath = {},
-                     .defaultPrefix = {},
-                     .sourceText = {},
-                     .targetText = {},
-                     .messageEcho = {}};
+    Console console{.terminal = terminal};
+    ShellState shell{.console = console, .files = files};
     std::vector<Shown> messages;
 
     DriverRig() {
