@@ -19,21 +19,42 @@ std::string arrayFileName(std::string_view arrayName) {
     return name;
 }
 
-bool createArrayFile(HostFiles& files,
-                     const WorkDirectory& directory,
-                     std::string_view arrayName,
-                     ArrayFile& file) {
+namespace {
+
+enum class ArrayAccess { Write, Read };
+
+// Starts file afresh on the array's file in the work directory, created for
+// writing or opened for reading. False when there is no work directory or
+// the file cannot be created or opened (the file is then not open).
+bool startArrayFile(HostFiles& files,
+                    const WorkDirectory& directory,
+                    std::string_view arrayName,
+                    ArrayAccess access,
+                    ArrayFile& file) {
     file = ArrayFile{};
     if (!directory.isOpen()) {
         return false;
     }
     file.name = directory.fileName(arrayFileName(arrayName));
-    file.output = files.create(file.name);
-    if (file.output == nullptr) {
+    if (access == ArrayAccess::Write) {
+        file.output = files.create(file.name);
+    } else {
+        file.input = files.openRead(file.name);
+    }
+    if (file.output == nullptr && file.input == nullptr) {
         return false;
     }
     file.buffer.reserve(ARRAY_BUFFER_SIZE);
     return true;
+}
+
+} // namespace
+
+bool createArrayFile(HostFiles& files,
+                     const WorkDirectory& directory,
+                     std::string_view arrayName,
+                     ArrayFile& file) {
+    return startArrayFile(files, directory, arrayName, ArrayAccess::Write, file);
 }
 
 void writeArrayRecord(ArrayFile& file, Float48 value) {
@@ -55,17 +76,7 @@ bool openArrayFile(HostFiles& files,
                    const WorkDirectory& directory,
                    std::string_view arrayName,
                    ArrayFile& file) {
-    file = ArrayFile{};
-    if (!directory.isOpen()) {
-        return false;
-    }
-    file.name = directory.fileName(arrayFileName(arrayName));
-    file.input = files.openRead(file.name);
-    if (file.input == nullptr) {
-        return false;
-    }
-    file.buffer.reserve(ARRAY_BUFFER_SIZE);
-    return true;
+    return startArrayFile(files, directory, arrayName, ArrayAccess::Read, file);
 }
 
 bool readArrayRecord(ArrayFile& file, Float48& value) {
