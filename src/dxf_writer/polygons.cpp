@@ -67,6 +67,25 @@ void turnIntoEcs(const TarnToDxfTranslation& translation, TarnEntity& entity, in
     }
 }
 
+// A leader's slots 1 to last (its points and barbs) as the writers take
+// them: entity turns into world coordinates, view keeps the slots in the
+// plane of the statement's view, turned into the entity coordinate system
+// when the view is one (inEcs).
+struct LeaderPlanes {
+    TarnEntity view;
+    bool inEcs = false;
+};
+
+LeaderPlanes leaderPlanes(TarnToDxfTranslation& translation, TarnEntity& entity, int last) {
+    LeaderPlanes planes{.view = entity};
+    slotsToWorld(translation, entity, last);
+    planes.inEcs = classifyViewForEcs(translation, entity.viewIndex);
+    if (planes.inEcs) {
+        turnIntoEcs(translation, planes.view, last);
+    }
+    return planes;
+}
+
 // The two barbs of the arrowhead whose tip is slot tip and whose shaft comes
 // from slot from: each of length w[2], turned by ARROW_BARB_DEGREES to
 // either side of the shaft (first barb counter-clockwise), in the tip's
@@ -261,14 +280,7 @@ void translateLeader(TarnToDxfTranslation& translation, TarnEntity entity, int m
     constexpr int SECOND_BARB = 4;
     placeBarbs(entity, START, TIP, FIRST_BARB, SECOND_BARB);
 
-    // view: the leader in the plane of its view, turned into the entity
-    // coordinate system where the view has one; entity: in world coordinates.
-    TarnEntity view = entity;
-    slotsToWorld(translation, entity, SECOND_BARB);
-    const bool inEcs = classifyViewForEcs(translation, entity.viewIndex);
-    if (inEcs) {
-        turnIntoEcs(translation, view, SECOND_BARB);
-    }
+    auto [view, inEcs] = leaderPlanes(translation, entity, SECOND_BARB);
     const std::string blockName = "LEADER" + std::to_string(translation.writer.blockCounter);
 
     if (mode == FIRST_PASS) {
@@ -312,12 +324,7 @@ void writeLabelArrow(TarnToDxfTranslation& translation, TarnEntity entity, int m
     constexpr int SECOND_BARB = 5;
     placeBarbs(entity, BEND, TIP, FIRST_BARB, SECOND_BARB);
 
-    TarnEntity view = entity;
-    slotsToWorld(translation, entity, SECOND_BARB);
-    const bool inEcs = classifyViewForEcs(translation, entity.viewIndex);
-    if (inEcs) {
-        turnIntoEcs(translation, view, SECOND_BARB);
-    }
+    auto [view, inEcs] = leaderPlanes(translation, entity, SECOND_BARB);
 
     if (mode == FIRST_PASS) {
         for (int k = START; k <= SECOND_BARB; ++k) {
