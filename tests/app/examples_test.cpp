@@ -1,7 +1,8 @@
 // The drawings of examples/ are what a new user tries first: each TARN
 // drawing there translates in every DXF version and output choice into a
 // well-formed DXF file, and with the default answers into exactly the DXF
-// file that stands beside it.
+// file that stands beside it. The other files of the folder (texts named by
+// FTEXT statements) are there for the drawings to read.
 
 #include "app/command_line.h"
 #include "robustness/translation_check.h"
@@ -37,6 +38,19 @@ std::vector<fs::path> exampleDrawings() {
     return drawings;
 }
 
+// The files of examples/ that are neither TARN nor DXF drawings.
+std::vector<SideFile> sideFiles() {
+    std::vector<SideFile> files;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(ZENTRAV_SOURCE_DIR) / "examples")) {
+        const fs::path extension = entry.path().extension();
+        if (entry.is_regular_file() && extension != ".TRN" && extension != ".DXF") {
+            files.push_back({entry.path().filename().string(), fileBytes(entry.path())});
+        }
+    }
+    return files;
+}
+
 TEST(Examples, TranslateInEveryVersionIntoWellFormedFiles) {
     const std::vector<fs::path> drawings = exampleDrawings();
     ASSERT_FALSE(drawings.empty());
@@ -46,7 +60,7 @@ TEST(Examples, TranslateInEveryVersionIntoWellFormedFiles) {
         for (unsigned variant = 0; variant < 4; ++variant) {
             for (const TarnToDxfOptions& options : optionSets(variant)) {
                 SCOPED_TRACE(describeOptions(options));
-                const TranslationRun run = runTranslation(source, options);
+                const TranslationRun run = runTranslation(source, options, sideFiles());
                 EXPECT_EQ(translationProblem(run, source), "");
                 EXPECT_GE(run.entityCount, 1);
             }
@@ -63,7 +77,7 @@ TEST(Examples, TranslateWithTheDefaultAnswersIntoTheFileBesideThem) {
         const CommandLine commandLine = readCommandLine({"--tarn-to-dxf", "IN.TRN", "OUT.DXF"});
         ASSERT_EQ(commandLine.mode, CommandMode::TarnToDxf);
         const TranslationRun run =
-            runTranslation(fileBytes(drawing), commandLine.translation.tarnToDxf);
+            runTranslation(fileBytes(drawing), commandLine.translation.tarnToDxf, sideFiles());
         EXPECT_TRUE(run.dxf == fileBytes(expected))
             << "the translation of " << drawing.filename().string() << " differs from "
             << expected.filename().string();
