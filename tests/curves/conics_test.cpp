@@ -10,6 +10,7 @@
 #include "dxf_writer/dxf_sections.h"
 #include "dxf_writer/translation.h"
 #include "dxf_writer/views.h"
+#include "support/dxf_reading.h"
 #include "support/shell_fixture.h"
 #include "tarn_reader/statements.h"
 #include "tarn_reader/tarn_to_dxf.h"
@@ -28,62 +29,6 @@ namespace {
 
 constexpr long double CLOSE = 1e-6L;
 constexpr long double DEGREE = std::numbers::pi_v<long double> / 180.0L;
-
-// The literal with every LF turned into CR LF.
-std::string crlf(std::string_view text) {
-    std::string result;
-    for (const char character : text) {
-        if (character == '\n') {
-            result.push_back('\r');
-        }
-        result.push_back(character);
-    }
-    return result;
-}
-
-struct Group {
-    int code = 0;
-    std::string value;
-};
-
-// The entities of DXF text, each as its groups from its group 0 on.
-std::vector<std::vector<Group>> entitiesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "line without CR LF at the end of the output";
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    std::vector<std::vector<Group>> entities;
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        const Group group{std::stoi(lines[i]), lines[i + 1]};
-        if (group.code == 0) {
-            entities.emplace_back();
-        }
-        if (entities.empty()) {
-            ADD_FAILURE() << "output does not start with group 0";
-            return entities;
-        }
-        entities.back().push_back(group);
-    }
-    return entities;
-}
-
-// The value of the group with code in entity, as a number.
-long double real(const std::vector<Group>& entity, int code) {
-    for (const Group& group : entity) {
-        if (group.code == code) {
-            return std::stold(group.value);
-        }
-    }
-    ADD_FAILURE() << "no group " << code << " in " << entity.front().value;
-    return 0;
-}
 
 struct ConicRig {
     ShellFixture fixture;
@@ -183,21 +128,21 @@ TEST(ApproximateConic, LinesChainedEndToStartInWorldCoordinates) {
         rig.translation.options.outputDims = 3;
         const std::int16_t view = rig.defineView(SHEARED_VIEW);
         approximateConic(rig.translation, circleArc(1, 0, 90, 3, view), mode);
-        const auto entities = entitiesOf(rig.output());
+        const auto entities = dxfEntities(rig.output());
         ASSERT_EQ(entities.size(), 9U); // 90 degrees in steps of 10
         PointXyz previous{4, 0, 6};
         for (std::size_t i = 0; i < entities.size(); ++i) {
             SCOPED_TRACE(i);
             const auto& line = entities[i];
             EXPECT_EQ(line.front().value, "LINE");
-            EXPECT_NEAR(real(line, 10), previous.x, CLOSE);
-            EXPECT_NEAR(real(line, 20), previous.y, CLOSE);
-            EXPECT_NEAR(real(line, 30), 6, CLOSE);
-            EXPECT_NEAR(real(line, 31), 6, CLOSE);
+            EXPECT_NEAR(groupReal(line, 10), previous.x, CLOSE);
+            EXPECT_NEAR(groupReal(line, 20), previous.y, CLOSE);
+            EXPECT_NEAR(groupReal(line, 30), 6, CLOSE);
+            EXPECT_NEAR(groupReal(line, 31), 6, CLOSE);
             const long double t = static_cast<long double>(i + 1) * 10 * DEGREE;
-            EXPECT_NEAR(real(line, 11), 3 + std::cos(t), CLOSE);
-            EXPECT_NEAR(real(line, 21), std::sin(t), CLOSE);
-            previous = {real(line, 11), real(line, 21), real(line, 31)};
+            EXPECT_NEAR(groupReal(line, 11), 3 + std::cos(t), CLOSE);
+            EXPECT_NEAR(groupReal(line, 21), std::sin(t), CLOSE);
+            previous = {groupReal(line, 11), groupReal(line, 21), groupReal(line, 31)};
         }
         EXPECT_NEAR(previous.x, 3, CLOSE);
         EXPECT_NEAR(previous.y, 1, CLOSE);
@@ -210,7 +155,7 @@ TEST(ApproximateConic, OnePolylineWithAVertexPerPoint) {
     rig.translation.options.usePolylines = true;
     const std::int16_t view = rig.defineView(SHEARED_VIEW);
     approximateConic(rig.translation, circleArc(1, 0, 90, 3, view), 1);
-    const auto entities = entitiesOf(rig.output());
+    const auto entities = dxfEntities(rig.output());
     ASSERT_EQ(entities.size(), 12U);
     EXPECT_EQ(entities.front().front().value, "POLYLINE");
     EXPECT_EQ(entities.back().front().value, "SEQEND");
@@ -219,9 +164,9 @@ TEST(ApproximateConic, OnePolylineWithAVertexPerPoint) {
         const auto& vertex = entities[i + 1];
         EXPECT_EQ(vertex.front().value, "VERTEX");
         const long double t = static_cast<long double>(i) * 10 * DEGREE;
-        EXPECT_NEAR(real(vertex, 10), 3 + std::cos(t), CLOSE);
-        EXPECT_NEAR(real(vertex, 20), std::sin(t), CLOSE);
-        EXPECT_NEAR(real(vertex, 30), 6, CLOSE);
+        EXPECT_NEAR(groupReal(vertex, 10), 3 + std::cos(t), CLOSE);
+        EXPECT_NEAR(groupReal(vertex, 20), std::sin(t), CLOSE);
+        EXPECT_NEAR(groupReal(vertex, 30), 6, CLOSE);
     }
 }
 
@@ -240,7 +185,7 @@ TEST(ApproximateConic, ArcOfOneSegmentStillOpensItsPolyline) {
         ConicRig rig;
         rig.translation.options.usePolylines = c.usePolylines;
         approximateConic(rig.translation, circleArc(1, 30, 35, 0, 1), 1);
-        const auto entities = entitiesOf(rig.output());
+        const auto entities = dxfEntities(rig.output());
         ASSERT_EQ(entities.size(), c.entities.size());
         for (std::size_t i = 0; i < entities.size(); ++i) {
             EXPECT_EQ(entities[i].front().value, c.entities[i]);
@@ -248,13 +193,13 @@ TEST(ApproximateConic, ArcOfOneSegmentStillOpensItsPolyline) {
         const auto& first = entities.front();
         const auto& last = entities.back();
         if (c.usePolylines) {
-            EXPECT_NEAR(real(entities[1], 10), std::cos(30 * DEGREE), CLOSE);
-            EXPECT_NEAR(real(entities[2], 10), std::cos(35 * DEGREE), CLOSE);
-            EXPECT_NEAR(real(entities[2], 20), std::sin(35 * DEGREE), CLOSE);
+            EXPECT_NEAR(groupReal(entities[1], 10), std::cos(30 * DEGREE), CLOSE);
+            EXPECT_NEAR(groupReal(entities[2], 10), std::cos(35 * DEGREE), CLOSE);
+            EXPECT_NEAR(groupReal(entities[2], 20), std::sin(35 * DEGREE), CLOSE);
         } else {
-            EXPECT_NEAR(real(first, 10), std::cos(30 * DEGREE), CLOSE);
-            EXPECT_NEAR(real(last, 11), std::cos(35 * DEGREE), CLOSE);
-            EXPECT_NEAR(real(last, 21), std::sin(35 * DEGREE), CLOSE);
+            EXPECT_NEAR(groupReal(first, 10), std::cos(30 * DEGREE), CLOSE);
+            EXPECT_NEAR(groupReal(last, 11), std::cos(35 * DEGREE), CLOSE);
+            EXPECT_NEAR(groupReal(last, 21), std::sin(35 * DEGREE), CLOSE);
         }
     }
 }
@@ -516,7 +461,7 @@ TEST(ApproximateConic, WrittenByTheTranslatorInTheGraphicsRun) {
     const std::size_t start = output.find(crlf("  2\nENTITIES\n"));
     ASSERT_NE(start, std::string::npos) << output;
     std::vector<std::string> names;
-    for (const auto& entity : entitiesOf(output.substr(start + 14))) {
+    for (const auto& entity : dxfEntities(output.substr(start + 14))) {
         names.push_back(entity.front().value);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"LINE", "LINE", "LINE", "TEXT", "ENDSEC", "EOF"}));

@@ -8,6 +8,7 @@
 #include "dxf_writer/arcs.h"
 #include "dxf_writer/dxf_sections.h"
 #include "dxf_writer/views.h"
+#include "support/dxf_reading.h"
 #include "writer_rig.h"
 
 #include <cmath>
@@ -21,73 +22,12 @@
 namespace zentrav {
 namespace {
 
-struct Group {
-    int code = 0;
-    std::string value;
-};
-
-// The groups of DXF text: code line and value line, CR LF ends.
-std::vector<Group> groupsOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "line without CR LF at the end of the output";
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    std::vector<Group> groups;
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        groups.push_back({std::stoi(lines[i]), lines[i + 1]});
-    }
-    return groups;
-}
-
-// The entities of the output, each as its groups from its group 0 on.
-std::vector<std::vector<Group>> entitiesOf(const std::string& text) {
-    std::vector<std::vector<Group>> entities;
-    for (const Group& group : groupsOf(text)) {
-        if (group.code == 0) {
-            entities.emplace_back();
-        }
-        if (entities.empty()) {
-            ADD_FAILURE() << "output does not start with group 0";
-            return entities;
-        }
-        entities.back().push_back(group);
-    }
-    return entities;
-}
-
-int countOf(const std::vector<std::vector<Group>>& entities, std::string_view name) {
+int countOf(const std::vector<DxfEntityGroups>& entities, std::string_view name) {
     int count = 0;
     for (const auto& entity : entities) {
         count += entity.front().value == name ? 1 : 0;
     }
     return count;
-}
-
-// The value of the first group with code in entity, as a number.
-long double real(const std::vector<Group>& entity, int code) {
-    for (const Group& group : entity) {
-        if (group.code == code) {
-            return std::stold(group.value);
-        }
-    }
-    ADD_FAILURE() << "no group " << code << " in " << entity.front().value;
-    return 0.0L;
-}
-
-bool hasGroup(const std::vector<Group>& entity, int code) {
-    for (const Group& group : entity) {
-        if (group.code == code) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // A normalised record as the statement readers leave it.
@@ -167,7 +107,7 @@ TEST(Arcs, DissectedArcVerticesStepEvenlyFromStartToEnd) {
         rig.translation.options.usePolylines = true;
         translateArc(rig.translation, rig.target(),
                      arcRecord(CODE_ARC, 0.0L, 0.0L, 0.0L, 10.0L, c.start, c.end), ARC_MODE_WRITE);
-        const auto entities = entitiesOf(rig.output());
+        const auto entities = dxfEntities(rig.output());
         ASSERT_EQ(countOf(entities, "VERTEX"), c.chords + 1);
         EXPECT_EQ(entities.front().front().value, "POLYLINE");
         EXPECT_EQ(entities.back().front().value, "SEQEND");
@@ -177,8 +117,8 @@ TEST(Arcs, DissectedArcVerticesStepEvenlyFromStartToEnd) {
         }
         for (int i = 0; i <= c.chords; ++i) {
             const auto& vertex = entities[static_cast<std::size_t>(i + 1)];
-            const long double x = real(vertex, 10);
-            const long double y = real(vertex, 20);
+            const long double x = groupReal(vertex, 10);
+            const long double y = groupReal(vertex, 20);
             EXPECT_NEAR(std::hypot(x, y), 10.0L, 0.00001L);
             long double expected = c.start + sweep * i / c.chords;
             expected = expected >= 360.0L ? expected - 360.0L : expected;
@@ -197,19 +137,19 @@ TEST(Arcs, FullCircleAsPolylineHas41VerticesAndIsNotClosed) {
     rig.translation.options.usePolylines = true;
     translateArc(rig.translation, rig.target(), arcRecord(CODE_CIRCLE, 5.0L, 6.0L, 0.0L, 2.0L),
                  ARC_MODE_WRITE);
-    const auto entities = entitiesOf(rig.output());
+    const auto entities = dxfEntities(rig.output());
     ASSERT_EQ(entities.size(), 43U); // POLYLINE, 41 VERTEX, SEQEND
     EXPECT_EQ(countOf(entities, "VERTEX"), 41);
-    EXPECT_EQ(real(entities.front(), 70), 8.0L); // a 3D polyline of Release 10, not closed (9)
+    EXPECT_EQ(groupReal(entities.front(), 70), 8.0L); // a 3D polyline of Release 10, not closed (9)
     const auto& first = entities[1];
     const auto& last = entities[41];
-    EXPECT_EQ(real(first, 10), 7.0L);
-    EXPECT_EQ(real(first, 20), 6.0L);
-    EXPECT_NEAR(real(last, 10), real(first, 10), 0.0000005L);
-    EXPECT_NEAR(real(last, 20), real(first, 20), 0.0000005L);
+    EXPECT_EQ(groupReal(first, 10), 7.0L);
+    EXPECT_EQ(groupReal(first, 20), 6.0L);
+    EXPECT_NEAR(groupReal(last, 10), groupReal(first, 10), 0.0000005L);
+    EXPECT_NEAR(groupReal(last, 20), groupReal(first, 20), 0.0000005L);
     // Chords of exactly 9 degrees: the eleventh vertex is at 90 degrees.
-    EXPECT_NEAR(real(entities[11], 10), 5.0L, TOLERANCE);
-    EXPECT_NEAR(real(entities[11], 20), 8.0L, TOLERANCE);
+    EXPECT_NEAR(groupReal(entities[11], 10), 5.0L, TOLERANCE);
+    EXPECT_NEAR(groupReal(entities[11], 20), 8.0L, TOLERANCE);
 }
 
 // Lines instead of a polyline: 40 LINE entities, each elevated to the
@@ -221,22 +161,22 @@ TEST(Arcs, DissectedCircleAsLinesCarriesTheElevation) {
     rig.setTarget('C', 4);
     translateArc(rig.translation, rig.target(), arcRecord(CODE_CIRCLE, 0.0L, 0.0L, 4.0L, 1.0L),
                  ARC_MODE_WRITE);
-    const auto entities = entitiesOf(rig.output());
+    const auto entities = dxfEntities(rig.output());
     ASSERT_EQ(entities.size(), 40U);
     EXPECT_EQ(countOf(entities, "LINE"), 40);
     for (std::size_t i = 0; i < entities.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(real(entities[i], 38), 4.0L);
+        EXPECT_EQ(groupReal(entities[i], 38), 4.0L);
         EXPECT_FALSE(hasGroup(entities[i], 30));
         EXPECT_FALSE(hasGroup(entities[i], 31));
         // Each line starts where the one before it ended.
         if (i > 0) {
-            EXPECT_EQ(real(entities[i], 10), real(entities[i - 1], 11));
-            EXPECT_EQ(real(entities[i], 20), real(entities[i - 1], 21));
+            EXPECT_EQ(groupReal(entities[i], 10), groupReal(entities[i - 1], 11));
+            EXPECT_EQ(groupReal(entities[i], 20), groupReal(entities[i - 1], 21));
         }
     }
-    EXPECT_EQ(real(entities.front(), 10), 1.0L);
-    EXPECT_NEAR(real(entities.back(), 11), 1.0L, 0.0000005L);
+    EXPECT_EQ(groupReal(entities.front(), 10), 1.0L);
+    EXPECT_NEAR(groupReal(entities.back(), 11), 1.0L, 0.0000005L);
 }
 
 // Without conversion an arc of the top view stays an ARC in every version.
@@ -247,16 +187,16 @@ TEST(Arcs, TopViewArcIsWrittenAsAnArcInEveryVersion) {
         rig.setTarget(version, 3);
         translateArc(rig.translation, rig.target(),
                      arcRecord(CODE_ARC, 1.0L, 2.0L, 3.0L, 4.0L, 15.0L, 75.0L), ARC_MODE_WRITE);
-        const auto entities = entitiesOf(rig.output());
+        const auto entities = dxfEntities(rig.output());
         ASSERT_EQ(entities.size(), 1U);
         const auto& arc = entities.front();
         EXPECT_EQ(arc.front().value, "ARC");
-        EXPECT_EQ(real(arc, 10), 1.0L);
-        EXPECT_EQ(real(arc, 20), 2.0L);
-        EXPECT_EQ(real(arc, 30), 3.0L);
-        EXPECT_EQ(real(arc, 40), 4.0L);
-        EXPECT_EQ(real(arc, 50), 15.0L);
-        EXPECT_EQ(real(arc, 51), 75.0L);
+        EXPECT_EQ(groupReal(arc, 10), 1.0L);
+        EXPECT_EQ(groupReal(arc, 20), 2.0L);
+        EXPECT_EQ(groupReal(arc, 30), 3.0L);
+        EXPECT_EQ(groupReal(arc, 40), 4.0L);
+        EXPECT_EQ(groupReal(arc, 50), 15.0L);
+        EXPECT_EQ(groupReal(arc, 51), 75.0L);
         EXPECT_FALSE(hasGroup(arc, 210));
     }
 }
@@ -275,16 +215,16 @@ TEST(Arcs, RotatedViewTurnsCentreAndAnglesWithoutDissection) {
     translateArc(rig.translation, rig.target(),
                  arcRecord(CODE_ARC, 2.0L, 0.0L, 1.0L, 3.0L, 10.0L, 340.0L, view), ARC_MODE_WRITE);
     EXPECT_EQ(rig.translation.viewTable[static_cast<std::size_t>(view)].ecsStatus, ECS_ROTATED);
-    const auto entities = entitiesOf(rig.output());
+    const auto entities = dxfEntities(rig.output());
     ASSERT_EQ(entities.size(), 1U);
     const auto& arc = entities.front();
     EXPECT_EQ(arc.front().value, "ARC");
-    EXPECT_NEAR(real(arc, 10), 2.0L * COS_30, TOLERANCE);
-    EXPECT_NEAR(real(arc, 20), 1.0L, TOLERANCE);
-    EXPECT_EQ(real(arc, 30), 1.0L);
-    EXPECT_EQ(real(arc, 40), 3.0L);
-    EXPECT_NEAR(real(arc, 50), 40.0L, TOLERANCE);
-    EXPECT_NEAR(real(arc, 51), 10.0L, TOLERANCE); // 370 brought back into 0 to 360
+    EXPECT_NEAR(groupReal(arc, 10), 2.0L * COS_30, TOLERANCE);
+    EXPECT_NEAR(groupReal(arc, 20), 1.0L, TOLERANCE);
+    EXPECT_EQ(groupReal(arc, 30), 1.0L);
+    EXPECT_EQ(groupReal(arc, 40), 3.0L);
+    EXPECT_NEAR(groupReal(arc, 50), 40.0L, TOLERANCE);
+    EXPECT_NEAR(groupReal(arc, 51), 10.0L, TOLERANCE); // 370 brought back into 0 to 360
     EXPECT_FALSE(hasGroup(arc, 210));
 }
 
@@ -301,17 +241,17 @@ TEST(Arcs, SideViewCircleIsAnEcsCircleInRelease10AndChordsBefore) {
         translateArc(rig.translation, rig.target(),
                      arcRecord(CODE_CIRCLE, 1.0L, 2.0L, 0.5L, 2.0L, 0.0L, 0.0L, view),
                      ARC_MODE_WRITE);
-        const auto entities = entitiesOf(rig.output());
+        const auto entities = dxfEntities(rig.output());
         ASSERT_EQ(entities.size(), 1U);
         const auto& circle = entities.front();
         EXPECT_EQ(circle.front().value, "CIRCLE");
-        EXPECT_EQ(real(circle, 10), 1.0L);
-        EXPECT_EQ(real(circle, 20), 2.0L);
-        EXPECT_EQ(real(circle, 30), 0.5L);
+        EXPECT_EQ(groupReal(circle, 10), 1.0L);
+        EXPECT_EQ(groupReal(circle, 20), 2.0L);
+        EXPECT_EQ(groupReal(circle, 30), 0.5L);
         EXPECT_FALSE(hasGroup(circle, 50));
-        EXPECT_EQ(real(circle, 210), 1.0L);
-        EXPECT_EQ(real(circle, 220), 0.0L);
-        EXPECT_EQ(real(circle, 230), 0.0L);
+        EXPECT_EQ(groupReal(circle, 210), 1.0L);
+        EXPECT_EQ(groupReal(circle, 220), 0.0L);
+        EXPECT_EQ(groupReal(circle, 230), 0.0L);
     }
     {
         WriterRig rig;
@@ -320,15 +260,15 @@ TEST(Arcs, SideViewCircleIsAnEcsCircleInRelease10AndChordsBefore) {
         translateArc(rig.translation, rig.target(),
                      arcRecord(CODE_CIRCLE, 0.0L, 0.0L, 0.0L, 1.0L, 0.0L, 0.0L, view),
                      ARC_MODE_WRITE);
-        const auto entities = entitiesOf(rig.output());
+        const auto entities = dxfEntities(rig.output());
         ASSERT_EQ(countOf(entities, "LINE") + countOf(entities, "3DLINE"), 40);
         // The chord at 90 degrees ends at view (0, 1, 0), world (0, 0, 1).
         const auto& tenth = entities[9];
-        EXPECT_NEAR(real(tenth, 11), 0.0L, TOLERANCE);
-        EXPECT_NEAR(real(tenth, 21), 0.0L, TOLERANCE);
-        EXPECT_NEAR(real(tenth, 31), 1.0L, TOLERANCE);
-        EXPECT_EQ(real(entities.front(), 10), 0.0L);
-        EXPECT_EQ(real(entities.front(), 20), 1.0L);
+        EXPECT_NEAR(groupReal(tenth, 11), 0.0L, TOLERANCE);
+        EXPECT_NEAR(groupReal(tenth, 21), 0.0L, TOLERANCE);
+        EXPECT_NEAR(groupReal(tenth, 31), 1.0L, TOLERANCE);
+        EXPECT_EQ(groupReal(entities.front(), 10), 0.0L);
+        EXPECT_EQ(groupReal(entities.front(), 20), 1.0L);
     }
 }
 
@@ -378,12 +318,12 @@ TEST(Arcs, StartFarAboveEndStillGivesTheArc) {
     rig.translation.options.usePolylines = true;
     translateArc(rig.translation, rig.target(),
                  arcRecord(CODE_ARC, 0.0L, 0.0L, 0.0L, 1.0L, 800.0L, 10.0L), ARC_MODE_WRITE);
-    const auto entities = entitiesOf(rig.output());
+    const auto entities = dxfEntities(rig.output());
     // 800 is 80 degrees; to 10 degrees counter-clockwise is a sweep of 290.
     ASSERT_EQ(countOf(entities, "VERTEX"), static_cast<int>(arcChordCount(290.0L)) + 1);
-    EXPECT_NEAR(degreesOf(real(entities[1], 10), real(entities[1], 20)), 80.0L, 0.0001L);
+    EXPECT_NEAR(degreesOf(groupReal(entities[1], 10), groupReal(entities[1], 20)), 80.0L, 0.0001L);
     const auto& last = entities[entities.size() - 2];
-    EXPECT_NEAR(degreesOf(real(last, 10), real(last, 20)), 10.0L, 0.0001L);
+    EXPECT_NEAR(degreesOf(groupReal(last, 10), groupReal(last, 20)), 10.0L, 0.0001L);
 }
 
 // An absurd sweep is drawn as one full turn instead of millions of chords.
@@ -393,7 +333,7 @@ TEST(Arcs, HugeSweepIsOneFullTurn) {
     rig.translation.options.usePolylines = true;
     translateArc(rig.translation, rig.target(),
                  arcRecord(CODE_ARC, 0.0L, 0.0L, 0.0L, 1.0L, 0.0L, 1.0e12L), ARC_MODE_WRITE);
-    const auto entities = entitiesOf(rig.output());
+    const auto entities = dxfEntities(rig.output());
     EXPECT_EQ(countOf(entities, "VERTEX"), 41);
 }
 

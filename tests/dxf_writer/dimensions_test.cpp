@@ -82,28 +82,6 @@ TarnEntity gendim(int kind, int lines, int arcs, int arrows) {
     return entity;
 }
 
-// The groups of a piece of DXF output: code (without its padding) and
-// value, in order.
-std::vector<std::pair<std::string, std::string>> groupsOf(const std::string& dxf) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < dxf.size()) {
-        std::size_t end = dxf.find("\r\n", start);
-        if (end == std::string::npos) {
-            end = dxf.size();
-        }
-        lines.push_back(dxf.substr(start, end - start));
-        start = end + 2;
-    }
-    std::vector<std::pair<std::string, std::string>> groups;
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        const std::size_t digits = lines[i].find_first_not_of(' ');
-        groups.emplace_back(lines[i].substr(digits == std::string::npos ? 0 : digits),
-                            lines[i + 1]);
-    }
-    return groups;
-}
-
 TEST(TranslateGendim, LinearDimensionTakesItsPointsFromTheLastLine) {
     DimensionRig rig('D', 3, true);
     // The first line is not used; the last runs from (10, 0) to (0, 0).
@@ -189,13 +167,13 @@ TEST(TranslateGendim, AngularDimensionFromTwoArcsTakesTheFirstStart) {
     // The second arc (radius 10, 45 to 90) with the first arc's start, 10.
     rig.putArray("DIMA", {0, 0, 5, 10, 20, 0, 0, 10, 45, 90});
     translateGendim(rig.translation, gendim(53, 0, 2, 0), 1);
-    const std::vector<std::pair<std::string, std::string>> expected{
+    const DxfGroupTexts expected{
         {"0", "DIMENSION"},  {"8", "L1"},        {"2", "*D0"},       {"10", "0.000000"},
         {"20", "11.000000"}, {"11", "5.000000"}, {"21", "0.500000"}, {"70", "     2"},
         {"13", "10.832885"}, {"23", "1.910130"}, {"14", "7.878462"}, {"24", "1.389185"},
         {"15", "0.000000"},  {"25", "8.000000"}, {"16", "9.848078"}, {"26", "1.736482"},
     };
-    EXPECT_EQ(groupsOf(rig.output()), expected);
+    EXPECT_EQ(dxfGroupTexts(rig.output()), expected);
 }
 
 TEST(TranslateGendim, RadiusAndDiameterDefinitionPoints) {
@@ -242,7 +220,7 @@ TEST(TranslateGendim, RadiusAndDiameterDefinitionPoints) {
         DimensionRig rig('C', 2, true);
         rig.putArray("DIMA", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
         translateGendim(rig.translation, gendim(c.kind, c.lines, 0, 0), 1);
-        const std::vector<std::pair<std::string, std::string>> expected{
+        const DxfGroupTexts expected{
             {"0", "DIMENSION"},
             {"8", "L1"},
             {"2", "*D0"},
@@ -254,7 +232,7 @@ TEST(TranslateGendim, RadiusAndDiameterDefinitionPoints) {
             {"15", std::string(c.point15[0])},
             {"25", std::string(c.point15[1])},
         };
-        EXPECT_EQ(groupsOf(rig.output()), expected);
+        EXPECT_EQ(dxfGroupTexts(rig.output()), expected);
     }
 }
 
@@ -267,11 +245,10 @@ TEST(TranslateGendim, DimensionEntityCarriesTheExtrusionOfItsView) {
     TarnEntity entity = gendim(50, 1, 0, 0);
     entity.viewIndex = static_cast<std::int16_t>(view);
     translateGendim(rig.translation, entity, 1);
-    const std::vector<std::pair<std::string, std::string>> groups = groupsOf(rig.output());
+    const DxfGroupTexts groups = dxfGroupTexts(rig.output());
     ASSERT_GE(groups.size(), 3U);
-    const std::vector<std::pair<std::string, std::string>> tail(groups.end() - 3, groups.end());
-    const std::vector<std::pair<std::string, std::string>> expected{
-        {"210", "1.000000"}, {"220", "0.000000"}, {"230", "0.000000"}};
+    const DxfGroupTexts tail(groups.end() - 3, groups.end());
+    const DxfGroupTexts expected{{"210", "1.000000"}, {"220", "0.000000"}, {"230", "0.000000"}};
     EXPECT_EQ(tail, expected);
     // The definition points stay in the view's plane.
     EXPECT_EQ(groups[3], (std::pair<std::string, std::string>{"10", "0.000000"}));

@@ -3,9 +3,10 @@
 // scripted terminal and a file system in memory, a fresh translation reset
 // by initDxfWriter, the target OUT.DXF created, and the numbered messages
 // collected. Expected output is written as multi-line literals with LF line
-// ends and turned into the CR LF the writer produces.
+// ends and turned into the CR LF the writer produces (crlf).
 
 #include "dxf_writer/translation.h"
+#include "support/dxf_text.h"
 #include "support/shell_fixture.h"
 
 #include <string>
@@ -14,19 +15,6 @@
 #include <vector>
 
 namespace zentrav {
-
-// The literal with every LF turned into CR LF.
-inline std::string crlf(std::string_view text) {
-    std::string result;
-    result.reserve(text.size() + text.size() / 4);
-    for (const char character : text) {
-        if (character == '\n') {
-            result.push_back('\r');
-        }
-        result.push_back(character);
-    }
-    return result;
-}
 
 inline Float48 f48(long double value) {
     return Float48(value);

@@ -8,6 +8,7 @@
 #include "dxf_writer/polygons.h"
 #include "dxf_writer/views.h"
 #include "statement_rig.h"
+#include "support/dxf_text.h"
 #include "tarn_reader/arrays.h"
 #include "tarn_reader/dimension_statements.h"
 #include "tarn_reader/keywords.h"
@@ -28,18 +29,6 @@ namespace {
 
 long double ld(const Float48& value) {
     return static_cast<long double>(value);
-}
-
-// The literal with every LF turned into CR LF.
-std::string crlf(std::string_view text) {
-    std::string result;
-    for (const char character : text) {
-        if (character == '\n') {
-            result.push_back('\r');
-        }
-        result.push_back(character);
-    }
-    return result;
 }
 
 struct DimensionRig : StatementRig {
@@ -130,30 +119,6 @@ void runStatements(DimensionRig& rig, int mode) {
     }
 }
 
-// The groups of a piece of DXF output: code (without its padding) and
-// value, in order.
-using Groups = std::vector<std::pair<std::string, std::string>>;
-
-Groups groupsOf(const std::string& dxf) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < dxf.size()) {
-        std::size_t end = dxf.find("\r\n", start);
-        if (end == std::string::npos) {
-            end = dxf.size();
-        }
-        lines.push_back(dxf.substr(start, end - start));
-        start = end + 2;
-    }
-    Groups groups;
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        const std::size_t digits = lines[i].find_first_not_of(' ');
-        groups.emplace_back(lines[i].substr(digits == std::string::npos ? 0 : digits),
-                            lines[i + 1]);
-    }
-    return groups;
-}
-
 // Each TEXT entity of the output as its insertion point and its line.
 struct Text {
     std::string x;
@@ -168,7 +133,7 @@ std::ostream& operator<<(std::ostream& out, const Text& text) {
 
 std::vector<Text> textsOf(const std::string& dxf) {
     std::vector<Text> texts;
-    for (const auto& [code, value] : groupsOf(dxf)) {
+    for (const auto& [code, value] : dxfGroupTexts(dxf)) {
         if (code == "0" && value == "TEXT") {
             texts.emplace_back();
         } else if (!texts.empty() && code == "10") {
@@ -180,16 +145,6 @@ std::vector<Text> textsOf(const std::string& dxf) {
         }
     }
     return texts;
-}
-
-std::vector<std::string> entityNames(const std::string& dxf) {
-    std::vector<std::string> names;
-    for (const auto& [code, value] : groupsOf(dxf)) {
-        if (code == "0") {
-            names.push_back(value);
-        }
-    }
-    return names;
 }
 
 // ===  GENDIM
@@ -381,7 +336,7 @@ TEST(GendimStatement, VersionBInsertsADimBlockForEveryKind) {
     runStatements(rig, PASS_FIRST);
     runStatements(rig, PASS_ALL);
     EXPECT_EQ(entityNames(rig.targetBytes()), std::vector<std::string>{"INSERT"});
-    const Groups blocks = groupsOf(rig.blocks());
+    const DxfGroupTexts blocks = dxfGroupTexts(rig.blocks());
     ASSERT_GE(blocks.size(), 4U);
     EXPECT_EQ(blocks[2], (std::pair<std::string, std::string>{"2", "DIM1"}));
     EXPECT_EQ(blocks[3], (std::pair<std::string, std::string>{"70", "     0"}));
@@ -802,14 +757,14 @@ TEST(HatchStatement, LinesOfAViewWithoutEntityCoordinatesGoToWorldCoordinates) {
     rig.setSource("VIEW 2, 0, 0, 1, 1, 0, 0, 0, 1, 0\r\nARRAY H[4]={1 2 3 4 }\r\n"
                   "XHATCH 1, H, 2, 1, 1, 1, 0, 0, 1\r\n");
     runStatements(rig, PASS_FIRST);
-    const Groups blocks = groupsOf(rig.blocks());
+    const DxfGroupTexts blocks = dxfGroupTexts(rig.blocks());
     // After the block head (no z: the view has no entity coordinate
     // system), the line at its world points, elevated to the start's z.
     ASSERT_GE(blocks.size(), 15U);
-    const Groups line(blocks.begin() + 6, blocks.begin() + 15);
-    const Groups expected{{"0", "LINE"},      {"8", "L1"},        {"6", "CONTINUOUS"},
-                          {"38", "2.000000"}, {"62", "    11"},   {"10", "0.000000"},
-                          {"20", "1.000000"}, {"11", "0.000000"}, {"21", "3.000000"}};
+    const DxfGroupTexts line(blocks.begin() + 6, blocks.begin() + 15);
+    const DxfGroupTexts expected{{"0", "LINE"},      {"8", "L1"},        {"6", "CONTINUOUS"},
+                                 {"38", "2.000000"}, {"62", "    11"},   {"10", "0.000000"},
+                                 {"20", "1.000000"}, {"11", "0.000000"}, {"21", "3.000000"}};
     EXPECT_EQ(line, expected);
     // The extents grew by the world points (0, 1) and (0, 3).
     const auto& extents = rig.translation.writer.extents;
@@ -831,7 +786,7 @@ TEST(CompositeStatements, LabelThenHatchGiveLabel1AndXhatch2InOrder) {
     rig.setSource(std::string(LABEL_STATEMENT) + std::string(HAT_ARRAY) +
                   "XHATCH 3, HAT, 1, 1, 1, 1, 0, 0, 1\r\n");
     runStatements(rig, PASS_FIRST);
-    const Groups blocks = groupsOf(rig.blocks());
+    const DxfGroupTexts blocks = dxfGroupTexts(rig.blocks());
     std::vector<std::string> names;
     for (const auto& [code, value] : blocks) {
         if (code == "2") {
@@ -843,7 +798,7 @@ TEST(CompositeStatements, LabelThenHatchGiveLabel1AndXhatch2InOrder) {
                          std::pair<std::string, std::string>{"0", "ENDBLK"}),
               2);
     runStatements(rig, PASS_ALL);
-    const Groups target = groupsOf(rig.targetBytes());
+    const DxfGroupTexts target = dxfGroupTexts(rig.targetBytes());
     std::vector<std::string> inserts;
     for (const auto& [code, value] : target) {
         if (code == "2") {

@@ -3,9 +3,9 @@
 // placement of text by its view, and the whole DXF body with its three text
 // and graphics blends and its entity count.
 
-#include "dxf_reading.h"
 #include "dxf_writer/views.h"
 #include "statement_rig.h"
+#include "support/dxf_reading.h"
 #include "tarn_reader/passes.h"
 #include "tarn_reader/tarn_to_dxf.h"
 

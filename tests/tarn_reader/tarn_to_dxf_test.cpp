@@ -4,11 +4,11 @@
 // of the work files, the entry without a dialog giving the same DXF file,
 // and whole jobs through the main loop.
 
-#include "dxf_reading.h"
 #include "dxf_writer/dxf_sections.h"
 #include "dxf_writer/translation.h"
 #include "platform/fatal_io_error.h"
 #include "shell/main_loop.h"
+#include "support/dxf_reading.h"
 #include "support/memory_files.h"
 #include "support/scripted_terminal.h"
 #include "tarn_reader/tarn_to_dxf.h"

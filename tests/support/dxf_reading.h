@@ -1,7 +1,10 @@
 #pragma once
-// Reading back a DXF file that a translation wrote, for the tests of the
-// passes and the driver: its groups (code line, value line, CR LF ends),
-// and the entities of its ENTITIES section, each as its run of groups.
+// Reading back DXF output that a writer or a translation wrote: its groups
+// (code line, value line, CR LF ends) with their codes as numbers, and its
+// entities (those of its ENTITIES section, or of output that holds entities
+// alone), each as its run of groups.
+
+#include "support/dxf_text.h"
 
 #include <string>
 #include <string_view>
@@ -18,17 +21,13 @@ struct DxfGroup {
 
 using DxfEntityGroups = std::vector<DxfGroup>;
 
+// The groups of DXF text; a failure when its last line has no CR LF (that
+// line is left out) or a code has no value.
 inline std::vector<DxfGroup> dxfGroups(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "a line without CR LF at the end of the DXF text";
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
+    std::vector<std::string> lines = dxfLines(text);
+    if (!text.empty() && !text.ends_with("\r\n")) {
+        ADD_FAILURE() << "a line without CR LF at the end of the DXF text";
+        lines.pop_back();
     }
     if (lines.size() % 2 != 0) {
         ADD_FAILURE() << "an odd number of lines: a group without its value";
@@ -40,16 +39,19 @@ inline std::vector<DxfGroup> dxfGroups(const std::string& text) {
     return groups;
 }
 
-// The entities of a run of groups, each starting at its group 0.
+// The entities of a run of groups, each starting at its group 0; a failure
+// when the run does not start with a group 0.
 inline std::vector<DxfEntityGroups> dxfEntitiesOf(const std::vector<DxfGroup>& groups) {
     std::vector<DxfEntityGroups> entities;
     for (const DxfGroup& group : groups) {
         if (group.code == 0) {
             entities.emplace_back();
         }
-        if (!entities.empty()) {
-            entities.back().push_back(group);
+        if (entities.empty()) {
+            ADD_FAILURE() << "the DXF text does not start with group 0";
+            return entities;
         }
+        entities.back().push_back(group);
     }
     return entities;
 }
