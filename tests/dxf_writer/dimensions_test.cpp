@@ -255,16 +255,10 @@ TEST(TranslateGendim, DimensionEntityCarriesTheExtrusionOfItsView) {
     EXPECT_EQ(groups[9], (std::pair<std::string, std::string>{"13", "-24.000000"}));
 }
 
-TEST(TranslateGendim, ArrowheadBarbsOfDirection180) {
-    DimensionRig rig('D', 3, false);
-    rig.putArray("DIMA", {0, 0, 180});
-    TarnEntity entity = gendim(50, 0, 0, 1);
-    entity.flag = false;
-    entity.text[0].clear();
-    translateGendim(rig.translation, entity, 1);
-    // Barbs of length 1 at 180 +- 9.462322208 degrees from the tip (0, 0);
-    // the corners are barb, barb, tip, tip.
-    EXPECT_EQ(rig.output(), crlf(R"(  0
+// The arrowhead of a dimension at the tip (0, 0) pointing along 180 degrees,
+// with its z groups: barbs of length 1 at 180 +- 9.462322208 degrees from
+// the tip; the corners are barb, barb, tip, tip.
+constexpr std::string_view ARROWHEAD_AT_THE_ORIGIN_ALONG_180 = R"(  0
 SOLID
   8
 L1
@@ -296,7 +290,16 @@ CONTINUOUS
 0.000000
  33
 0.000000
-)"));
+)";
+
+TEST(TranslateGendim, ArrowheadBarbsOfDirection180) {
+    DimensionRig rig('D', 3, false);
+    rig.putArray("DIMA", {0, 0, 180});
+    TarnEntity entity = gendim(50, 0, 0, 1);
+    entity.flag = false;
+    entity.text[0].clear();
+    translateGendim(rig.translation, entity, 1);
+    EXPECT_EQ(rig.output(), crlf(ARROWHEAD_AT_THE_ORIGIN_ALONG_180));
 }
 
 TEST(TranslateGendim, FirstPassDrawsIntoTheBlockAndEndsIt) {
@@ -348,39 +351,8 @@ CONTINUOUS
 0.000000
  51
 90.000000
-  0
-SOLID
-  8
-L1
-  6
-CONTINUOUS
- 62
-     7
- 10
--0.986394
- 20
--0.164399
- 30
-0.000000
- 11
--0.986394
- 21
-0.164399
- 31
-0.000000
- 12
-0.000000
- 22
-0.000000
- 32
-0.000000
- 13
-0.000000
- 23
-0.000000
- 33
-0.000000
-  0
+)" + std::string(ARROWHEAD_AT_THE_ORIGIN_ALONG_180) +
+                                 R"(  0
 ENDBLK
   8
 L1

@@ -512,6 +512,28 @@ TEST(DxfEntities, VerticesAndTheEndOfTheChain) {
         int dims;
         std::string_view expected;
     };
+    // The vertices (1, 2) and (4, 5) without z, then the end of the chain.
+    constexpr std::string_view PLANE_VERTICES = R"(  0
+VERTEX
+  8
+L1
+ 10
+1.000000
+ 20
+2.000000
+  0
+VERTEX
+  8
+L1
+ 10
+4.000000
+ 20
+5.000000
+  0
+SEQEND
+  8
+L1
+)";
     const Case CASES[] = {
         {"Release 10: 3D polyline vertices", 'D', 3, R"(  0
 VERTEX
@@ -542,48 +564,8 @@ SEQEND
   8
 L1
 )"},
-        {"version C, plane", 'C', 2, R"(  0
-VERTEX
-  8
-L1
- 10
-1.000000
- 20
-2.000000
-  0
-VERTEX
-  8
-L1
- 10
-4.000000
- 20
-5.000000
-  0
-SEQEND
-  8
-L1
-)"},
-        {"version B, elevated: vertices carry no elevation", 'B', 4, R"(  0
-VERTEX
-  8
-L1
- 10
-1.000000
- 20
-2.000000
-  0
-VERTEX
-  8
-L1
- 10
-4.000000
- 20
-5.000000
-  0
-SEQEND
-  8
-L1
-)"},
+        {"version C, plane", 'C', 2, PLANE_VERTICES},
+        {"version B, elevated: vertices carry no elevation", 'B', 4, PLANE_VERTICES},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);

@@ -52,29 +52,10 @@ std::string fromBlocks(const std::string& dxf) {
 
 constexpr std::string_view SIDE_VIEW_3 = "VIEW 3, 0, 0, 1, 1, 0, 0, 0, 1, 0\r\n";
 
-TEST(LeaderTranslation, WithoutTheBlockFileTheEntitiesAreWrittenDirectly) {
-    Translation translation;
-    translation.fixture.files.failCreate("*DIM_BLK.TMP");
-    const std::string dxf = translation.run(std::string(SIDE_VIEW_3) +
-                                                "LEADER 0, 0, 10, 0, 1, 0, 1, 1, 1, 1, 0, 0, 1\r\n"
-                                                "LEADER 0, 0, 10, 0, 1, 0, 3, 1, 1, 1, 0, 0, 1\r\n",
-                                            true);
-    // Extents (0, -0.166667) to (10, 10): the side view's leader stands up
-    // along world y.
-    EXPECT_NE(dxf.find(crlf("  9\n$EXTMIN\n 10\n-0.500000\n 20\n-0.675000\n"
-                            "  9\n$EXTMAX\n 10\n10.500000\n 20\n10.508333\n")),
-              std::string::npos);
-    EXPECT_EQ(fromBlocks(dxf), crlf(R"(  0
-SECTION
-  2
-BLOCKS
-  0
-ENDSEC
-  0
-SECTION
-  2
-ENTITIES
-  0
+// The LINE and the arrowhead SOLID of the leader from (0, 0) to (10, 0) in
+// the top view, with its z groups: colour 11, barbs ending at
+// (9, -0.166667) and (9, 0.166667).
+constexpr std::string_view TOP_VIEW_LEADER = R"(  0
 LINE
   8
 L1
@@ -126,7 +107,32 @@ CONTINUOUS
 0.166667
  33
 0.000000
+)";
+
+TEST(LeaderTranslation, WithoutTheBlockFileTheEntitiesAreWrittenDirectly) {
+    Translation translation;
+    translation.fixture.files.failCreate("*DIM_BLK.TMP");
+    const std::string dxf = translation.run(std::string(SIDE_VIEW_3) +
+                                                "LEADER 0, 0, 10, 0, 1, 0, 1, 1, 1, 1, 0, 0, 1\r\n"
+                                                "LEADER 0, 0, 10, 0, 1, 0, 3, 1, 1, 1, 0, 0, 1\r\n",
+                                            true);
+    // Extents (0, -0.166667) to (10, 10): the side view's leader stands up
+    // along world y.
+    EXPECT_NE(dxf.find(crlf("  9\n$EXTMIN\n 10\n-0.500000\n 20\n-0.675000\n"
+                            "  9\n$EXTMAX\n 10\n10.500000\n 20\n10.508333\n")),
+              std::string::npos);
+    EXPECT_EQ(fromBlocks(dxf), crlf(R"(  0
+SECTION
+  2
+BLOCKS
   0
+ENDSEC
+  0
+SECTION
+  2
+ENTITIES
+)" + std::string(TOP_VIEW_LEADER) +
+                                    R"(  0
 LINE
   8
 L1
@@ -216,59 +222,8 @@ LEADER2
 0.000000
  30
 0.000000
-  0
-LINE
-  8
-L1
-  6
-CONTINUOUS
- 62
-    11
- 10
-0.000000
- 20
-0.000000
- 30
-0.000000
- 11
-10.000000
- 21
-0.000000
- 31
-0.000000
-  0
-SOLID
-  8
-L1
-  6
-CONTINUOUS
- 62
-    11
- 10
-10.000000
- 20
-0.000000
- 30
-0.000000
- 11
-9.000000
- 21
--0.166667
- 31
-0.000000
- 12
-9.000000
- 22
-0.166667
- 32
-0.000000
- 13
-9.000000
- 23
-0.166667
- 33
-0.000000
-  0
+)" + std::string(TOP_VIEW_LEADER) +
+                                    R"(  0
 ENDBLK
   8
 L1

@@ -761,6 +761,42 @@ CONTINUOUS
 0.164399
 )";
 
+// The arrowhead of leader() in the plane of its view, with its z groups:
+// the tip (10, 0, 0) and the barbs.
+constexpr std::string_view ARROWHEAD_IN_THE_VIEWS_PLANE = R"(  0
+SOLID
+  8
+L1
+  6
+CONTINUOUS
+ 62
+     7
+ 10
+10.000000
+ 20
+0.000000
+ 30
+0.000000
+ 11
+9.013606
+ 21
+-0.164399
+ 31
+0.000000
+ 12
+9.013606
+ 22
+0.164399
+ 32
+0.000000
+ 13
+9.013606
+ 23
+0.164399
+ 33
+0.000000
+)";
+
 TEST(TranslateLeader, DirectInTheTopView) {
     for (const char version : {'A', 'B'}) {
         SCOPED_TRACE(version);
@@ -798,39 +834,8 @@ CONTINUOUS
 10.000000
  31
 0.000000
-  0
-SOLID
-  8
-L1
-  6
-CONTINUOUS
- 62
-     7
- 10
-10.000000
- 20
-0.000000
- 30
-0.000000
- 11
-9.013606
- 21
--0.164399
- 31
-0.000000
- 12
-9.013606
- 22
-0.164399
- 32
-0.000000
- 13
-9.013606
- 23
-0.164399
- 33
-0.000000
-210
+)" + std::string(ARROWHEAD_IN_THE_VIEWS_PLANE) +
+                                 R"(210
 1.000000
 220
 0.000000
@@ -884,39 +889,8 @@ CONTINUOUS
 0.000000
  31
 0.000000
-  0
-SOLID
-  8
-L1
-  6
-CONTINUOUS
- 62
-     7
- 10
-10.000000
- 20
-0.000000
- 30
-0.000000
- 11
-9.013606
- 21
--0.164399
- 31
-0.000000
- 12
-9.013606
- 22
-0.164399
- 32
-0.000000
- 13
-9.013606
- 23
-0.164399
- 33
-0.000000
-  0
+)" + std::string(ARROWHEAD_IN_THE_VIEWS_PLANE) +
+                                                                   R"(  0
 ENDBLK
   8
 L1
