@@ -52,10 +52,10 @@ std::string fromBlocks(const std::string& dxf) {
 
 constexpr std::string_view SIDE_VIEW_3 = "VIEW 3, 0, 0, 1, 1, 0, 0, 0, 1, 0\r\n";
 
-// The LINE and the arrowhead SOLID of the leader from (0, 0) to (10, 0) in
-// the top view, with its z groups: colour 11, barbs ending at
-// (9, -0.166667) and (9, 0.166667).
-constexpr std::string_view TOP_VIEW_LEADER = R"(  0
+// The leader from (0, 0) to (10, 0) of colour 11 with its z groups: its LINE
+// in the top view, and its arrowhead SOLID in the plane of its view, barbs
+// ending at (9, -0.166667) and (9, 0.166667).
+constexpr std::string_view TOP_VIEW_LINE = R"(  0
 LINE
   8
 L1
@@ -75,7 +75,9 @@ CONTINUOUS
 0.000000
  31
 0.000000
-  0
+)";
+
+constexpr std::string_view ARROWHEAD_IN_THE_VIEWS_PLANE = R"(  0
 SOLID
   8
 L1
@@ -131,7 +133,7 @@ ENDSEC
 SECTION
   2
 ENTITIES
-)" + std::string(TOP_VIEW_LEADER) +
+)" + std::string(TOP_VIEW_LINE) + std::string(ARROWHEAD_IN_THE_VIEWS_PLANE) +
                                     R"(  0
 LINE
   8
@@ -152,39 +154,8 @@ CONTINUOUS
 10.000000
  31
 0.000000
-  0
-SOLID
-  8
-L1
-  6
-CONTINUOUS
- 62
-    11
- 10
-10.000000
- 20
-0.000000
- 30
-0.000000
- 11
-9.000000
- 21
--0.166667
- 31
-0.000000
- 12
-9.000000
- 22
-0.166667
- 32
-0.000000
- 13
-9.000000
- 23
-0.166667
- 33
-0.000000
-210
+)" + std::string(ARROWHEAD_IN_THE_VIEWS_PLANE) +
+                                    R"(210
 1.000000
 220
 0.000000
@@ -222,7 +193,7 @@ LEADER2
 0.000000
  30
 0.000000
-)" + std::string(TOP_VIEW_LEADER) +
+)" + std::string(TOP_VIEW_LINE) + std::string(ARROWHEAD_IN_THE_VIEWS_PLANE) +
                                     R"(  0
 ENDBLK
   8
