@@ -11,6 +11,7 @@
 #include "dxf_writer/translation.h"
 #include "dxf_writer/views.h"
 #include "support/dxf_reading.h"
+#include "support/dxf_text.h"
 #include "support/shell_fixture.h"
 #include "tarn_reader/statements.h"
 #include "tarn_reader/tarn_to_dxf.h"
@@ -210,39 +211,6 @@ TEST(ApproximateConic, ArcOfOneSegmentStillOpensItsPolyline) {
 constexpr std::string_view CONIC_SOURCE =
     "1, 0, 1, 0, 0, -25, 5, 0, 8.660254038, 5, 1.5, 1, 3, 7, 1, 0, 0, 1, 1\n";
 
-// Extents (4.330127, 0) to (5, 2.5) with 5 % margins on each side.
-constexpr std::string_view EXPECTED_HEADER = R"(  0
-SECTION
-  2
-HEADER
-  9
-$EXTMIN
- 10
-4.296633
- 20
--0.125000
-  9
-$EXTMAX
- 10
-5.033494
- 20
-2.625000
-  9
-$LIMMIN
- 10
-4.296633
- 20
--0.125000
-  9
-$LIMMAX
- 10
-5.033494
- 20
-2.625000
-  0
-ENDSEC
-)";
-
 constexpr std::string_view EXPECTED_LAYER = R"(  0
 LAYER
   2
@@ -425,7 +393,9 @@ TEST(ApproximateConic, ConicStatementThroughBothPasses) {
         });
         const std::string output = rig.output();
 
-        const std::string header = crlf(EXPECTED_HEADER);
+        // Extents (4.330127, 0) to (5, 2.5) with 5 % margins on each side.
+        const std::string header =
+            crlf(headerSection("4.296633", "-0.125000", "5.033494", "2.625000"));
         EXPECT_EQ(output.substr(0, header.size()), header);
         EXPECT_NE(output.find(crlf(EXPECTED_LAYER)), std::string::npos) << output;
         const std::size_t entities = output.find(crlf("  0\nSECTION\n  2\nENTITIES\n"));

@@ -229,19 +229,12 @@ TEST(DxfSections, HeaderHoldsExtentsAndLimitsWithFivePercentMargins) {
     struct Case {
         std::string_view name;
         std::vector<std::pair<long double, long double>> points;
-        std::string_view minimum; // x and y value lines
-        std::string_view maximum;
+        std::string_view minX, minY, maxX, maxY; // the value lines
     };
     const Case CASES[] = {
-        {"no geometry", {}, "0.950000\n 20\n0.950000", "0.050000\n 20\n0.050000"},
-        {"one point: no margin",
-         {{10, 20}},
-         "10.000000\n 20\n20.000000",
-         "10.000000\n 20\n20.000000"},
-        {"100 by 50",
-         {{0, 0}, {100, 50}},
-         "-5.000000\n 20\n-2.500000",
-         "105.000000\n 20\n52.500000"},
+        {"no geometry", {}, "0.950000", "0.950000", "0.050000", "0.050000"},
+        {"one point: no margin", {{10, 20}}, "10.000000", "20.000000", "10.000000", "20.000000"},
+        {"100 by 50", {{0, 0}, {100, 50}}, "-5.000000", "-2.500000", "105.000000", "52.500000"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
@@ -250,11 +243,7 @@ TEST(DxfSections, HeaderHoldsExtentsAndLimitsWithFivePercentMargins) {
             extendExtents(rig.translation, x, y);
         }
         writeHeaderVariables(rig.translation);
-        const std::string minimum(c.minimum);
-        const std::string maximum(c.maximum);
-        EXPECT_EQ(rig.output(), crlf("  9\n$EXTMIN\n 10\n" + minimum + "\n  9\n$EXTMAX\n 10\n" +
-                                     maximum + "\n  9\n$LIMMIN\n 10\n" + minimum +
-                                     "\n  9\n$LIMMAX\n 10\n" + maximum + "\n"));
+        EXPECT_EQ(rig.output(), crlf(headerVariables(c.minX, c.minY, c.maxX, c.maxY)));
     }
 }
 
@@ -334,37 +323,7 @@ TEST(DxfSections, WholeFileAroundTheEntities) {
         writeLayerEntry(translation, onLevel(7, "CONTINUOUS", 8));
     });
 
-    const std::string header = R"(  0
-SECTION
-  2
-HEADER
-  9
-$EXTMIN
- 10
--0.500000
- 20
--0.250000
-  9
-$EXTMAX
- 10
-10.500000
- 20
-5.250000
-  9
-$LIMMIN
- 10
--0.500000
- 20
--0.250000
-  9
-$LIMMAX
- 10
-10.500000
- 20
-5.250000
-  0
-ENDSEC
-)";
+    const std::string header = headerSection("-0.500000", "-0.250000", "10.500000", "5.250000");
     const std::string layer1 = R"(  0
 LAYER
   2
@@ -437,37 +396,8 @@ TEST(DxfSections, TablesFileThatCannotBeCreated) {
     EXPECT_EQ(rig.messages[0].first, 9);
     EXPECT_EQ(rig.messages[0].second, "Temporary file space unavailable");
     // The blocks follow the HEADER directly, and BLOCKS is still closed.
-    EXPECT_EQ(rig.output(), crlf(R"(  0
-SECTION
-  2
-HEADER
-  9
-$EXTMIN
- 10
-0.950000
- 20
-0.950000
-  9
-$EXTMAX
- 10
-0.050000
- 20
-0.050000
-  9
-$LIMMIN
- 10
-0.950000
- 20
-0.950000
-  9
-$LIMMAX
- 10
-0.050000
- 20
-0.050000
-  0
-ENDSEC
-)" + std::string(SAMPLE_BLOCK) +
+    EXPECT_EQ(rig.output(), crlf(headerSection("0.950000", "0.950000", "0.050000", "0.050000") +
+                                 std::string(SAMPLE_BLOCK) +
                                  R"(  0
 ENDSEC
   0

@@ -1,8 +1,8 @@
 #pragma once
 // DXF text in the tests: expected output written as multi-line literals with
-// LF line ends and turned into the CR LF the writer produces, and output
-// split back into its lines, its groups as code and value texts, and the
-// names of its entities.
+// LF line ends and turned into the CR LF the writer produces, the HEADER
+// section built from its extents, and output split back into its lines, its
+// groups as code and value texts, and the names of its entities.
 
 #include <string>
 #include <string_view>
@@ -22,6 +22,28 @@ inline std::string crlf(std::string_view text) {
         result.push_back(character);
     }
     return result;
+}
+
+// The HEADER variables as the writer writes them, LF line ends: the drawing
+// extents and the limits, both from (minX, minY) to (maxX, maxY), each value
+// as its value line reads.
+inline std::string headerVariables(std::string_view minX,
+                                   std::string_view minY,
+                                   std::string_view maxX,
+                                   std::string_view maxY) {
+    const std::string minimum = " 10\n" + std::string(minX) + "\n 20\n" + std::string(minY) + "\n";
+    const std::string maximum = " 10\n" + std::string(maxX) + "\n 20\n" + std::string(maxY) + "\n";
+    return "  9\n$EXTMIN\n" + minimum + "  9\n$EXTMAX\n" + maximum + "  9\n$LIMMIN\n" + minimum +
+           "  9\n$LIMMAX\n" + maximum;
+}
+
+// The whole HEADER section around those variables.
+inline std::string headerSection(std::string_view minX,
+                                 std::string_view minY,
+                                 std::string_view maxX,
+                                 std::string_view maxY) {
+    return "  0\nSECTION\n  2\nHEADER\n" + headerVariables(minX, minY, maxX, maxY) +
+           "  0\nENDSEC\n";
 }
 
 // The lines of DXF text without their CR LF; a last piece without CR LF is
