@@ -38,4 +38,10 @@ private:
     double value_ = 0.0; // already rounded; a double holds every Float48 exactly
 };
 
+// The stored value for arithmetic, where the implicit conversion would be
+// ambiguous or hidden (in mixed expressions, as a function argument).
+inline long double value(const Float48& number) {
+    return static_cast<long double>(number);
+}
+
 } // namespace zentrav

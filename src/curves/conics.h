@@ -5,7 +5,7 @@
 // coordinates, written as LINEs or as one POLYLINE. The first pass runs the
 // same approximation to grow the drawing extents by every point of it.
 
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 namespace zentrav {
 

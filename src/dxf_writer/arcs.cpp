@@ -15,10 +15,6 @@ namespace {
 
 constexpr long double FULL_TURN = 360.0L;
 
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
-
 // The chord record starts from a fresh one with the arc's attributes: the
 // names, view, colour, level, line type, group, member, pen and width.
 TarnEntity chordRecord(const TarnEntity& arc) {

@@ -7,7 +7,7 @@
 // to grow the drawing extents by every chord point.
 
 #include "platform/text_writer.h"
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 namespace zentrav {
 

@@ -9,7 +9,7 @@
 #include "dxf_writer/translation.h"
 #include "dxf_writer/views.h"
 #include "shell/messages.h"
-#include "tarn_reader/array_file.h"
+#include "tarn_records/array_file.h"
 
 #include <array>
 #include <cmath>
@@ -30,10 +30,6 @@ constexpr long double ANGULAR_INNER_HEIGHTS = 3.0L;
 // The linear dimension's line through the text lies two text heights beside
 // the measured line.
 constexpr long double LINEAR_OFFSET_HEIGHTS = 2.0L;
-
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
 
 // What one call keeps while it reads the array file.
 struct GendimDrawing {

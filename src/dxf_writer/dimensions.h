@@ -6,7 +6,7 @@
 // kinds of a Release 9 or 10 target the second pass writes a DIMENSION
 // entity whose definition points are derived from that geometry.
 
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 #include <cstdint>
 

@@ -20,10 +20,6 @@ const long double ASPECT_OF_UNIT_WIDTH = static_cast<long double>(Float48(0.93L)
 
 constexpr int CLOSED_POLYLINE = -2; // lineType of a closed polyline
 
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
-
 bool isRelease10(const TarnToDxfTranslation& translation) {
     return translation.options.dxfVersion == 'D';
 }

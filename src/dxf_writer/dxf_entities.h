@@ -7,7 +7,7 @@
 // writer changes reaches the caller.
 
 #include "platform/text_writer.h"
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 #include <string>
 #include <string_view>

@@ -48,10 +48,6 @@ constexpr std::array<LineTypeEntry, 4> LINE_TYPES{{
 constexpr std::array<std::int16_t, 16> DXF_COLOURS{0,  11, 9, 10, 2, 12, 14, 8,
                                                    13, 5,  3, 4,  1, 6,  15, 7};
 
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
-
 void writeLineTypeTable(TextWriter& file) {
     writeTextGroup(file, 0, "TABLE");
     writeTextGroup(file, 2, "LTYPE");

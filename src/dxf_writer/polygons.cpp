@@ -21,10 +21,6 @@ constexpr int FACE_CORNERS = 4;              // a 3DFACE or SOLID has four corne
 constexpr std::int16_t SOLID_FILL = 2;       // n[2] of a polygon filled as a SOLID in versions A, B
 constexpr std::int16_t CLOSED_POLYLINE = -2; // lineType of a closed polyline
 
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
-
 // The kind word of message 2 for a point-list statement; empty for any
 // other statement code.
 std::string_view polygonKind(StatementCode code) {

@@ -6,8 +6,8 @@
 // written as LINE and SOLID entities straight into the ENTITIES section, or
 // as a block in DIM_BLK.TMP during the first pass that the second inserts.
 
-#include "tarn_reader/array_file.h"
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/array_file.h"
+#include "tarn_records/tarn_entity.h"
 
 namespace zentrav {
 

@@ -5,7 +5,7 @@
 #include "dxf_writer/translation.h"
 #include "dxf_writer/views.h"
 #include "shell/messages.h"
-#include "tarn_reader/array_file.h"
+#include "tarn_records/array_file.h"
 
 #include <algorithm>
 #include <array>
@@ -18,10 +18,6 @@ namespace {
 constexpr int FIRST_PASS = 0; // the mode of the first pass; any other writes
 constexpr int MIN_SEGMENTS = 1;
 constexpr int MAX_SEGMENTS = 5;
-
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
 
 // The four coefficients a, b, c, d of one coordinate of a cubic span, and
 // the coordinate at t: a t^3 + b t^2 + c t + d.

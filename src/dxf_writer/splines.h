@@ -5,7 +5,7 @@
 // into splineSegments equal pieces, written as one POLYLINE or as LINEs. The
 // first pass grows the drawing extents by the same points.
 
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 namespace zentrav {
 

@@ -12,7 +12,7 @@
 #include "platform/work_directory.h"
 #include "shell/options_file.h"
 #include "shell/shell_state.h"
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "dxf_writer/dxf_sections.h"
 #include "dxf_writer/translation.h"
 #include "shell/messages.h"
-#include "tarn_reader/array_file.h"
+#include "tarn_records/array_file.h"
 #include "tarn_reader/statement_fields.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 // that name, which POLYGON, SPLINE, XHATCH, GENDIM... read back.
 
 #include "platform/source_text.h"
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 #include <string>
 

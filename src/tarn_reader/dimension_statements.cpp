@@ -9,7 +9,7 @@
 #include "dxf_writer/translation.h"
 #include "dxf_writer/views.h"
 #include "shell/messages.h"
-#include "tarn_reader/array_file.h"
+#include "tarn_records/array_file.h"
 #include "tarn_reader/arrays.h"
 #include "tarn_reader/entity_parser.h"
 #include "tarn_reader/passes.h"
@@ -33,10 +33,6 @@ constexpr std::int16_t DIMENSION_READ_AS_LINEAR = 54;
 constexpr long double TOLERANCE_RISE = 0.8L; // text heights from the value's base line
 constexpr long double QUARTER_TURN = 90.0L;  // degrees
 constexpr int TOLERANCE_TEXT_LAST_LINE = 2;  // a value and its two tolerances
-
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
 
 SourceText& sourceOf(TarnToDxfTranslation& translation) {
     return translation.shell.sourceText;

@@ -6,7 +6,7 @@
 // blocks' heads, texts and INSERTs, and all of a hatching's lines; the
 // dimension's geometry and the label's leader follow from the DXF writer.
 
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 namespace zentrav {
 

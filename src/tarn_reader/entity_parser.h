@@ -5,7 +5,7 @@
 // with: defaults for missing or out-of-range attributes, the layer and line
 // type names, and the LAYER entry of each level the first time it is met.
 
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 namespace zentrav {
 

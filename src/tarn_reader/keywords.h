@@ -5,7 +5,7 @@
 // dispatch. The recogniser also counts statements on the screen and notes
 // whether the drawing holds text-like and graphic entities.
 
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 #include <array>
 #include <cstddef>

@@ -13,7 +13,7 @@
 #include "dxf_writer/views.h"
 #include "shell/console.h"
 #include "shell/messages.h"
-#include "tarn_reader/array_file.h"
+#include "tarn_records/array_file.h"
 #include "tarn_reader/arrays.h"
 #include "tarn_reader/dimension_statements.h"
 #include "tarn_reader/entity_parser.h"
@@ -33,10 +33,6 @@ constexpr long double TEXT_CHARACTER_WIDTH = 0.65L; // of the text height, per c
 constexpr long double RIGHT_ANGLE = 90.0L;
 constexpr long double FULL_TURN = 360.0L;
 constexpr int MAX_LINE_WIDTH = 15;
-
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
 
 SourceText& sourceOf(TarnToDxfTranslation& translation) {
     return translation.shell.sourceText;

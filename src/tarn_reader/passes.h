@@ -6,7 +6,7 @@
 // Every statement is read in every pass and run, written or not, so that
 // settings, views and arrays stay in step.
 
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 namespace zentrav {
 

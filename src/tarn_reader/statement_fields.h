@@ -6,7 +6,7 @@
 
 #include "common/readers.h"
 #include "platform/source_text.h"
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // line in a view's plane, which is also written here. Each starts after the
 // keyword and ends with the next line and the entity's normalised attributes.
 
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 #include <cstdint>
 

@@ -14,10 +14,6 @@ namespace {
 
 constexpr long double CLOSE = 1e-9L;
 
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
-
 struct NormalFormCase {
     std::string_view name;
     ConicCoefficients coefficients; // A, B, C, D, E, F as read

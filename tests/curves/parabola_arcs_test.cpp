@@ -17,10 +17,6 @@ namespace {
 
 constexpr long double CLOSE = 1e-9L;
 
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
-
 long double conicValue(const ConicCoefficients& k, const PlanePoint& p) {
     return k[0] * p.x * p.x + k[1] * p.x * p.y + k[2] * p.y * p.y + k[3] * p.x + k[4] * p.y + k[5];
 }

@@ -4,7 +4,7 @@
 // directory as an ARRAY statement would leave it.
 
 #include "dxf_writer/dxf_sections.h"
-#include "tarn_reader/array_file.h"
+#include "tarn_records/array_file.h"
 #include "writer_rig.h"
 
 #include <initializer_list>

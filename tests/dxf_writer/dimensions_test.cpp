@@ -5,7 +5,7 @@
 
 #include "dxf_writer/dimensions.h"
 #include "dxf_writer/dxf_sections.h"
-#include "tarn_reader/array_file.h"
+#include "tarn_records/array_file.h"
 #include "writer_rig.h"
 
 #include <initializer_list>
@@ -20,10 +20,6 @@ namespace zentrav {
 namespace {
 
 constexpr long double COS_30 = 0.86602540378443864676L;
-
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
 
 struct DimensionRig : WriterRig {
     // A translation to version with the output dimensions given; with

@@ -7,7 +7,7 @@
 #include "dxf_writer/dxf_sections.h"
 #include "dxf_writer/translation.h"
 #include "support/shell_fixture.h"
-#include "tarn_reader/array_file.h"
+#include "tarn_records/array_file.h"
 
 #include <string>
 #include <utility>

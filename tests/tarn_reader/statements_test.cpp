@@ -13,10 +13,6 @@
 namespace zentrav {
 namespace {
 
-long double value(const Float48& number) {
-    return static_cast<long double>(number);
-}
-
 std::int16_t dxfColour(std::int16_t tarnColour) {
     mapColour(tarnColour);
     return tarnColour;

@@ -1,6 +1,6 @@
 #include "platform/fatal_io_error.h"
 #include "support/memory_files.h"
-#include "tarn_reader/array_file.h"
+#include "tarn_records/array_file.h"
 
 #include <array>
 #include <cstdint>

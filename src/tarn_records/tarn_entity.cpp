@@ -1,4 +1,4 @@
-#include "tarn_reader/tarn_entity.h"
+#include "tarn_records/tarn_entity.h"
 
 namespace zentrav {
 

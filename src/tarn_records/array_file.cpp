@@ -1,4 +1,4 @@
-#include "tarn_reader/array_file.h"
+#include "tarn_records/array_file.h"
 
 #include <algorithm>
 #include <array>

@@ -6,6 +6,7 @@
 // (view, colour, level, line type, pen, width, text settings) of a source.
 
 #include "common/float48.h"
+#include "common/one_based_array.h"
 
 #include <array>
 #include <cassert>
@@ -14,23 +15,6 @@
 #include <string>
 
 namespace zentrav {
-
-// A fixed array indexed from 1 to N, as the statement fields are numbered
-// (x[1] is the first point's x). Index 0 and N + 1 are faults, caught by
-// the assertion.
-template <typename T, std::size_t N> struct OneBasedArray {
-    std::array<T, N> items{};
-
-    T& operator[](int index) {
-        assert(index >= 1 && static_cast<std::size_t>(index) <= N);
-        return items[static_cast<std::size_t>(index - 1)];
-    }
-    const T& operator[](int index) const {
-        assert(index >= 1 && static_cast<std::size_t>(index) <= N);
-        return items[static_cast<std::size_t>(index - 1)];
-    }
-    static constexpr int size() { return static_cast<int>(N); }
-};
 
 // The numeric statement codes. 0 is no statement (unrecognised or empty);
 // the codes without a name here are recognised and skipped by both passes.

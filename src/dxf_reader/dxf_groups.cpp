@@ -1,0 +1,3 @@
+#include "dxf_reader/dxf_groups.h"
+
+namespace zentrav {} // namespace zentrav

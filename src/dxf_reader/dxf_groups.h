@@ -1,0 +1,44 @@
+#pragma once
+// The DXF source read line by line as groups: a group-code line holding an
+// integer, then a value line whose meaning the code gives. Every reader
+// here consumes exactly one whole line, so a caller that reads one value
+// line after each code line never gets out of step. At the end of the
+// source the readers give -1, 0 or empty text and never fail.
+
+#include "platform/source_text.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zentrav {
+
+struct ShellState;
+
+constexpr int NO_GROUP_CODE = -1;   // the line holds no integer (or the source has ended)
+constexpr std::size_t NAME_LENGTH = 12;
+constexpr std::size_t LONG_NAME_LENGTH = 79;
+
+// The line's integer (leading blanks and "[" skipped; a 16-bit integer);
+// NO_GROUP_CODE when it holds none.
+int readGroupCode(SourceText& source);
+// An integer value line (groups 60-79), read as a group code is.
+int readIntValue(SourceText& source);
+// A real value line; 0 when it holds no valid number.
+long double readRealValue(SourceText& source);
+// At most 12 (readLongName: 79) characters of the line, then every blank
+// removed and a-z upper-cased.
+std::string readName(SourceText& source);
+std::string readLongName(SourceText& source);
+// The first capacity characters of the line as they stand.
+std::string readRawText(SourceText& source, std::size_t capacity);
+void skipValue(SourceText& source);
+// readGroupCode; a code other than expected reports message 18. Returns
+// the code read.
+int expectGroupCode(ShellState& shell, int expected);
+// readName; a name other than expected reports message 27.
+void expectName(ShellState& shell, std::string_view expected);
+// True when every bit of mask is set in value.
+bool hasAllBits(int value, int mask);
+
+} // namespace zentrav

@@ -1,0 +1,3 @@
+#include "dxf_reader/dxf_to_tarn.h"
+
+namespace zentrav {} // namespace zentrav

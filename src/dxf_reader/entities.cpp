@@ -1,0 +1,3 @@
+#include "dxf_reader/entities.h"
+
+namespace zentrav {} // namespace zentrav

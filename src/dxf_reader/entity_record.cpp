@@ -1,0 +1,3 @@
+#include "dxf_reader/entity_record.h"
+
+namespace zentrav {} // namespace zentrav

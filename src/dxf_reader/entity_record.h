@@ -1,0 +1,42 @@
+#pragma once
+// One DXF entity read into the entity record: the kind its name decodes to,
+// its groups with the defaults of each kind, its layer resolved into a TARN
+// level, colour and line type (layers no table defined are added), the
+// entity coordinate system of its extrusion, and the placement of a block
+// entity's points by an INSERT.
+
+#include "dxf_records/dxf_entity_record.h"
+
+#include <string_view>
+
+namespace zentrav {
+
+struct DxfToTarnTranslation;
+
+// The kind of an entity name (as readName gives it), by the letters the
+// kind table tests. The first TEXT, ATTRIB or DIMENSION while no font is
+// chosen asks the font question.
+DxfEntityKind decodeEntityKind(DxfToTarnTranslation& translation, std::string_view name);
+// Reads the groups of one entity into record (entityKind set by the
+// caller, the name line consumed) up to and including the code 0 that
+// ends it; registers and resolves its layer and line type.
+void readEntity(DxfToTarnTranslation& translation, DxfEntityRecord& record);
+void resetEntity(DxfEntityRecord& record);
+// The partial reset of VERTEX and SEQEND: the rest stays from the polyline.
+void resetVertex(DxfEntityRecord& record);
+// Adds the record's layer to the layer table unless it is there (message
+// 25; message 29 when the table is full).
+void registerEntityLayer(DxfToTarnTranslation& translation, DxfEntityRecord& record);
+// level, and colour and line type where they are 0, from the named layer.
+void resolveEntityLayer(DxfToTarnTranslation& translation,
+                        std::string_view layerName,
+                        DxfEntityRecord& record);
+// ocsMatrix and hasOcs from the extrusion; an extrusion along the world z
+// axis (or none) leaves the identity.
+void buildOcsTransform(DxfEntityRecord& record);
+// Scales, rotates and moves a block entity's point by the INSERT record.
+void applyInsertTransform(Float48& x, Float48& y, Float48& z, const DxfEntityRecord& insert);
+// Slot destination := slot source (x, y, z).
+void copyPoint(DxfEntityRecord& record, int destination, int source);
+
+} // namespace zentrav

@@ -1,0 +1,3 @@
+#include "dxf_reader/tables_import.h"
+
+namespace zentrav {} // namespace zentrav

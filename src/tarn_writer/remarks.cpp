@@ -1,0 +1,3 @@
+#include "tarn_writer/remarks.h"
+
+namespace zentrav {} // namespace zentrav

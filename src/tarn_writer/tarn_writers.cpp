@@ -1,0 +1,3 @@
+#include "tarn_writer/tarn_writers.h"
+
+namespace zentrav {} // namespace zentrav

@@ -1,0 +1,3 @@
+#include "tarn_writer/text_fonts.h"
+
+namespace zentrav {} // namespace zentrav
