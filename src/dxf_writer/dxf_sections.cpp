@@ -127,8 +127,8 @@ bool ensureWorkDirectory(TarnToDxfTranslation& translation) {
         return true;
     }
     try {
-        translation.workDirectory.create(translation.shell.files, translation.shell.defaultPrefix +
-                                                                      std::string(TABLES_FILE));
+        translation.workDirectory.create(translation.shell.files,
+                                         workDirectoryNearName(translation.shell));
     } catch (const FatalIoError&) {
         return false;
     }

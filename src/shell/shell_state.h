@@ -27,6 +27,9 @@ struct ShellState {
     std::string targetName{};
     std::string targetPath{};
     std::string defaultPrefix{}; // "" or a drive letter and ":"
+    // A file name beside which translations make their private work
+    // directory; empty: the default drive's directory.
+    std::string workDirectoryNear{};
     std::int32_t entityCount = -1; // entities translated; below 0: not completed
     std::int32_t problemCount = 0; // messages shown in this job; negative mutes the window
     int messageRow = 1;            // row 1..11 of the error window for the next message
@@ -40,6 +43,13 @@ struct ShellState {
 
     static constexpr char ESCAPE_KEY = 27;
 };
+
+// The name beside which a translation makes its private work directory:
+// workDirectoryNear when set, else a file of the default drive.
+inline std::string workDirectoryNearName(const ShellState& shell) {
+    return shell.workDirectoryNear.empty() ? shell.defaultPrefix + "WORK.TMP"
+                                           : shell.workDirectoryNear;
+}
 
 // The two translators as the main loop calls them. Each receives the shell
 // state with both files of the job open and entityCount at -1 (see the main
