@@ -28,11 +28,14 @@ void writeRemark(DxfToTarnTranslation& translation, int kind, int number, std::s
 
 // The file name of a block's file, without a directory: blanks removed and
 // "*" as "Z"; a name of more than 8 characters folded into "Q" and seven
-// letters; then ".BLK". DOOR gives DOOR.BLK, *X12 ZX12.BLK, LONGBLOCKNAME
-// QITRMFZE.BLK.
+// characters (five letters for its five parts, a letter or "_" for the rest
+// after them, the length as a letter, or "9" beyond 34 characters); then
+// ".BLK". DOOR gives DOOR.BLK, *X12 ZX12.BLK, LONGBLOCKNAME QITRMFZE.BLK.
+// Two long names may give the same file name.
 std::string blockFileStem(std::string_view blockName);
-// The block file's name in the translation's work directory (made if need
-// be).
+// The block file's name in the translation's work directory, made on the
+// first call (FatalIoError when it cannot be made); characters that could
+// leave the directory become "_".
 std::string blockFileName(DxfToTarnTranslation& translation, std::string_view blockName);
 
 } // namespace zentrav

@@ -10,6 +10,7 @@
 #include "common/geometry.h"
 #include "dxf_records/dxf_entity_record.h"
 
+#include <cstdint>
 #include <string>
 
 namespace zentrav {
@@ -29,7 +30,8 @@ void writeLevel(DxfToTarnTranslation& translation, int level);
 // line end.
 void writeStatementTail(DxfToTarnTranslation& translation, int style, int group);
 // A VIEW statement with the next view number (9 for a translation's first),
-// returned in viewNumber.
+// returned in viewNumber and kept in translation.viewCounter (the writers
+// here name the counter, which outgrows a record's 16-bit view number).
 void writeView(DxfToTarnTranslation& translation, const Matrix3& matrix, std::int16_t& viewNumber);
 
 void writeLine(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group);

@@ -17,6 +17,7 @@ namespace zentrav {
 
 constexpr std::int32_t MAX_GROUPS = 128;          // GROUP statements of one translation
 constexpr std::int16_t NO_DIMENSION_GROUP = 255;  // dimensionGroupWord: no group open
+constexpr int MAX_INSERT_LEVELS = 40;             // nested inserts expanded at most
 
 struct DxfToTarnTranslation {
     ShellState& shell;          // messages, host files, source and target text
@@ -28,6 +29,9 @@ struct DxfToTarnTranslation {
     std::int16_t dimensionGroupWord = NO_DIMENSION_GROUP; // the open dimension group
     std::int16_t groupMember = 1;  // member number within the open dimension group
     std::int16_t insertDepth = 0;  // 0 outside an insert expansion
+    // The INSERTs being expanded: entry d is the insert of depth d (entry 1
+    // the INSERT of the ENTITIES section, deeper ones from block files).
+    OneBasedArray<DxfEntityRecord, MAX_INSERT_LEVELS> insertStack{};
     NestingState nesting = NestingState::None;
 
     // The source ended before the section or entity being read was closed:
