@@ -13,9 +13,10 @@
 
 namespace zentrav {
 
+struct DxfToTarnTranslation;
 struct ShellState;
 
-constexpr int NO_GROUP_CODE = -1;   // the line holds no integer (or the source has ended)
+constexpr int NO_GROUP_CODE = -1; // the line holds no integer (or the source has ended)
 constexpr std::size_t NAME_LENGTH = 12;
 constexpr std::size_t LONG_NAME_LENGTH = 79;
 
@@ -24,7 +25,7 @@ constexpr std::size_t LONG_NAME_LENGTH = 79;
 int readGroupCode(SourceText& source);
 // An integer value line (groups 60-79), read as a group code is.
 int readIntValue(SourceText& source);
-// A real value line; 0 when it holds no valid number.
+// A real value line as a Float48 holds it; 0 when it holds no valid number.
 long double readRealValue(SourceText& source);
 // At most 12 (readLongName: 79) characters of the line, then every blank
 // removed and a-z upper-cased.
@@ -38,7 +39,18 @@ void skipValue(SourceText& source);
 int expectGroupCode(ShellState& shell, int expected);
 // readName; a name other than expected reports message 27.
 void expectName(ShellState& shell, std::string_view expected);
+// A group code as a message shows it: decimal without leading blanks, cut
+// to its first width characters (1001 in 3 characters is "100").
+std::string groupCodeText(int code, std::size_t width);
 // True when every bit of mask is set in value.
 bool hasAllBits(int value, int mask);
+
+// The guard of every loop that reads on until a code 0, a closing name
+// (ENDSEC, ENDTAB, EOF) or the end of an entity: true when the source has
+// ended. The first time it finds the source exhausted it reports message 27
+// with expected and "end of file" (shown as "end of file read: ENDSEC
+// expected") and sets translation.sourceEnded; from then on it returns true
+// at once without a further message, so every reading loop stops.
+bool sourceHasEnded(DxfToTarnTranslation& translation, std::string_view expected);
 
 } // namespace zentrav

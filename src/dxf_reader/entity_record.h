@@ -19,7 +19,10 @@ struct DxfToTarnTranslation;
 DxfEntityKind decodeEntityKind(DxfToTarnTranslation& translation, std::string_view name);
 // Reads the groups of one entity into record (entityKind set by the
 // caller, the name line consumed) up to and including the code 0 that
-// ends it; registers and resolves its layer and line type.
+// ends it; codes the record has no place for (handles, comments, extended
+// data, ...) are skipped silently. Registers and resolves its layer and
+// line type. When the source ends first, message 27 ("ENDSEC expected")
+// once, and the record keeps what was read.
 void readEntity(DxfToTarnTranslation& translation, DxfEntityRecord& record);
 void resetEntity(DxfEntityRecord& record);
 // The partial reset of VERTEX and SEQEND: the rest stays from the polyline.
