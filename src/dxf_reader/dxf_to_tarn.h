@@ -15,7 +15,7 @@ struct DxfToTarnTranslation;
 
 // The main loop's entry: translates the open source into the open target.
 // On completion both files are closed and entityCount holds the entities
-// of the ENTITIES section (still -1 when the drawing has none); Esc in the
+// of the ENTITIES section (0 when the drawing has none); Esc in the
 // dialog closes and deletes the target and returns with entityCount -1.
 void translateDxfToTarn(ShellState& shell);
 
