@@ -1,13 +1,15 @@
 #include "app/command_line.h"
 
-#include "app/unavailable_translators.h"
 #include "platform/fatal_io_error.h"
 #include "platform/terminal.h"
-#include "platform/work_directory.h"
 #include "shell/console.h"
+#include "shell/job_setup.h"
+#include "tarn_writer/text_fonts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -81,15 +83,14 @@ struct DxfToTarnAnswers {
 };
 
 // Grouping is not asked for version A (off); the font is held as the code
-// its key gives: the key's character code minus 59, plus 1 for version D.
+// its key gives, chosen already, so the translation never asks for it.
 DxfImportOptions settleDxfImportOptions(const DxfToTarnAnswers& answers) {
     DxfImportOptions options;
     options.tarnVersion = static_cast<TarnVersion>(answers.tarnVersion);
     options.grouping = answers.tarnVersion != 'A' && !answers.noGroup;
     options.preserveThickness = !answers.noThickness;
     options.remarks = answers.remarks;
-    options.textFontCode =
-        static_cast<std::int16_t>('0' + answers.font - 59 + (answers.tarnVersion == 'D' ? 1 : 0));
+    options.textFontCode = textFontCodeForKey('0' + answers.font, options.tarnVersion);
     return options;
 }
 
@@ -228,7 +229,28 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     }
     const std::vector<std::string> rest(arguments.begin() + static_cast<std::ptrdiff_t>(next),
                                         arguments.end());
+    if (!rest.empty() && rest[0] == "-h") {
+        // The usual short form of --help, never a request letter.
+        if (rest.size() > 1) {
+            return badCommandLine("-h takes nothing after it");
+        }
+        commandLine.mode = CommandMode::Help;
+        return commandLine;
+    }
     if (rest.empty() || !rest[0].starts_with("--")) {
+        // "/" separates the request's fields, so a host path would silently
+        // become other fields: say how to write it instead.
+        for (const std::string& parameter : rest) {
+            if (parameter.starts_with('/')) {
+                std::string dosPath = parameter;
+                std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+                return badCommandLine(
+                    parameter +
+                    ": in the form A PART1 PART1X, / separates the request, the "
+                    "source and the target; write the path as " +
+                    dosPath + " (quoted), or use --tarn-to-dxf or --dxf-to-tarn with host paths");
+            }
+        }
         commandLine.parameters = rest;
         return commandLine;
     }
@@ -270,16 +292,21 @@ std::string helpText() {
             "  --drive X=DIR            drive X: stands for the directory DIR (repeatable,\n"
             "                           before everything else); other letters are the\n"
             "                           current directory\n"
-            "  --help, --version        this text; the version\n\n"
-            "Names are not case-sensitive; \\ and / both separate directories. A * or ?\n"
-            "in the source name translates every matching drawing in turn.\n";
+            "  --help, -h, --version    this text; the version\n\n"
+            "In this form / separates the request, the source and the target, so the\n"
+            "names take \\ between directories: zentrav A 'DWG\\PART1' 'OUT\\PART1'. A host\n"
+            "path such as /home/me/a is refused: write it \\home\\me\\a, or use the\n"
+            "scriptable forms below, which take host paths. At the name prompts of the\n"
+            "full screen both \\ and / separate directories. Names are not\n"
+            "case-sensitive. A * or ? in the source name translates every matching\n"
+            "drawing in turn, each target named after its source with .DXF (or .TRN).\n";
     text += "\n"
             "The scriptable forms run without a terminal and ask nothing; a left-out\n"
-            "option is what Enter gives in the dialog (DXF version D, polylines as the\n"
-            "version's default, no arc conversion, no view-dependent entities, blend A,\n"
-            "1 spline segment), and an option a version does not ask is settled as the\n"
-            "dialog settles it (--dims with version D is 3-D; --polylines with version A\n"
-            "gives lines).\n"
+            "option is what Enter gives in the dialog, and an option a version does not\n"
+            "ask is settled as the dialog settles it.\n"
+            "--tarn-to-dxf (left out: Release 10, polylines as the version's default, no\n"
+            "arc conversion, no view-dependent entities, blend A, 1 spline segment;\n"
+            "--dims with version D is 3-D, --polylines with version A gives lines):\n"
             "  --dxf-version A|B|C|D    Prior to Version 2.5, 2.5, 2.6/Release 9, Release 10\n"
             "  --dims 2|3|4             2-D; 3-D; 2-D elevated to the start point's height\n"
             "  --polylines, --lines     how dissected arcs and curves are written\n"
@@ -288,14 +315,25 @@ std::string helpText() {
             "  --view-drawing           translate drawing entities of other views\n"
             "  --blend A|B|C            as written; text over graphics; graphics over text\n"
             "  --spline-segments 1-5    line segments between spline node points\n"
-            "SOURCE and TARGET are paths used as given. A * or ? in the last part of\n"
+            "--dxf-to-tarn (left out: TARN version D, grouping except for version A,\n"
+            "thickness kept, no remarks, font Box):\n"
+            "  --tarn-version A|B|C|D   Version 5.0x, 5.1x, 6.01, 6.02 and later\n"
+            "  --no-group               no TARN groups for blocks and polylines\n"
+            "  --no-thickness           leave out the entities' thickness\n"
+            "  --remarks                REM lines that mark inserts, blocks and polylines\n"
+            "  --font 1-6               the text font: Box, Slant, Bold, S Bold, Bold2,\n"
+            "                           S Bold2\n"
+            "SOURCE and TARGET are host paths used as given. A * or ? in the last part of\n"
             "SOURCE translates every match into the directory TARGET, each target named\n"
-            "after its source with the other extension. A target appears only when its\n"
-            "translation is complete. Numbered messages go to standard error as\n"
-            "\"N. text\"; each drawing done gives \"SOURCE -> TARGET: N entities\" on\n"
-            "standard output. Exit status: 0 done (warnings included), 1 a file could not\n"
-            "be read or written, 2 a bad command line. --dxf-to-tarn is not available in\n"
-            "this build.\n";
+            "after its source with .DXF (or .TRN) in place of its extension. A target\n"
+            "appears only when its translation is complete; a run reads and writes no\n"
+            "CTRL.VAR, so runs may share a directory. Numbered messages go to standard\n"
+            "error as \"SOURCE: N. text\". Each drawing done gives one line\n"
+            "  \"SOURCE -> TARGET: N entities\"\n"
+            "on standard output, N being the count the full screen's summary shows: the\n"
+            "statements read from a TARN source, the entities of a DXF source's ENTITIES\n"
+            "section. Exit status: 0 done (warnings included), 1 a file could not be read\n"
+            "or written, 2 a bad command line.\n";
     return text;
 }
 
@@ -324,36 +362,10 @@ bool hasWildcard(std::string_view text) {
     return text.find_first_of("*?") != std::string_view::npos;
 }
 
-// The directory part of a host path with its "/" ("" when there is none),
-// and the last component.
+// The directory part of a host path with its "/" ("" when there is none).
 std::string directoryPart(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string lastComponent(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A found source's name with the target's extension in place of its own
-// (appended when it has none); lower case when the source's extension is.
-std::string targetFileName(const std::string& sourceName, std::string_view extension) {
-    const std::size_t dot = sourceName.rfind('.');
-    std::string stem =
-        dot == std::string::npos || dot == 0 ? sourceName : sourceName.substr(0, dot);
-    const std::string sourceExtension =
-        dot == std::string::npos || dot == 0 ? std::string() : sourceName.substr(dot + 1);
-    const bool lowerCase = !sourceExtension.empty() &&
-                           std::none_of(sourceExtension.begin(), sourceExtension.end(),
-                                        [](char c) { return c >= 'A' && c <= 'Z'; }) &&
-                           std::any_of(sourceExtension.begin(), sourceExtension.end(),
-                                       [](char c) { return c >= 'a' && c <= 'z'; });
-    std::string result = stem + '.';
-    for (const char character : extension) {
-        result += lowerCase ? static_cast<char>(character - 'A' + 'a') : character;
-    }
-    return result;
 }
 
 // True when the two paths name one file: the same file on the host, or the
@@ -368,23 +380,45 @@ bool sameFile(const std::string& a, const std::string& b) {
     return !error && first == second;
 }
 
+// The translation of one drawing with its options bound.
+using BoundTranslation = std::function<void(ShellState& shell)>;
+
+// What differs between the two directions on the scriptable command line.
+struct ScriptedDirection {
+    BoundTranslation translate;
+    std::string_view targetExtension; // "DXF" or "TRN", without the "."
+};
+
 // One drawing of the run.
 struct CommandJob {
     std::string source;
     std::string target;
 };
 
-// The numbered messages of the translation, one line each, collected and
-// written to err in large pieces.
+// Raised when standard output no longer takes the run's lines: the run
+// ends, as after any failed write.
+struct OutputFailed {
+    std::string reason;
+};
+
+constexpr int MESSAGE_NO_TEMPORARY_SPACE = 9; // the target lacks what its work files held
+
+// The numbered messages of the translation, one line "SOURCE: N. text"
+// each, collected and written to err in large pieces.
 struct MessageLines {
     std::ostream& err;
-    std::string pending;
+    std::string source{}; // the drawing the messages are about
+    std::string pending{};
+    bool workFilesFailed = false; // message 9 came in this drawing
 
     void add(int number, const std::string& text) {
+        pending += source;
+        pending += ": ";
         pending += std::to_string(number);
         pending += ". ";
         pending += text;
         pending += '\n';
+        workFilesFailed = workFilesFailed || number == MESSAGE_NO_TEMPORARY_SPACE;
         if (pending.size() >= TextWriter::BUFFER_SIZE) {
             flush();
         }
@@ -397,28 +431,27 @@ struct MessageLines {
 };
 
 // Whatever way a run ends (completed, failed, interrupted): the messages
-// written out and CTRL.VAR deleted.
+// written out.
 struct CommandRunGuard {
-    ShellState& shell;
     MessageLines& messages;
 
     ~CommandRunGuard() {
         try {
             messages.flush();
-            deleteOptionsFile(shell);
         } catch (...) {
             // Already ending: the run's own status is what matters.
         }
     }
 };
 
-// The files of one drawing's job: on every way out, a target still open is
-// dropped (its work file goes with the work directory) and a source still
-// open is closed.
+// The files of one drawing's job: on every way out, a target still pending
+// is dropped (an existing target stays as it was) and a source still open
+// is closed.
 struct JobFilesGuard {
     ShellState& shell;
 
     ~JobFilesGuard() {
+        dropPendingTarget(shell);
         if (shell.targetText.isOpen()) {
             shell.targetText.abandon();
         }
@@ -437,69 +470,73 @@ void reportFailure(std::ostream& err,
     err.flush();
 }
 
+std::string reasonOf(int error, std::string_view otherwise) {
+    return error != 0 ? std::strerror(error) : std::string(otherwise);
+}
+
 // Translates one drawing; true when it completed and its target is in place.
 bool runCommandJob(ShellState& shell,
                    const CommandJob& job,
-                   const TarnToDxfOptions& options,
-                   const TarnToDxfEntry& translate,
+                   const ScriptedDirection& direction,
                    MessageLines& messages,
                    std::ostream& out) {
+    messages.source = job.source;
+    messages.workFilesFailed = false;
     std::error_code error;
     const fs::file_status status = fs::status(job.source, error);
     if (!fs::exists(status) || fs::is_directory(status)) {
-        messages.flush();
         const std::string reason = fs::is_directory(status) ? "Is a directory"
                                    : error                  ? error.message()
                                                             : "No such file or directory";
         reportFailure(messages.err, "open", job.source, reason);
         return false;
     }
+    errno = 0;
     std::unique_ptr<InputStream> source = shell.files.openRead(hostName(job.source));
     if (source == nullptr) {
-        messages.flush();
-        reportFailure(messages.err, "open", job.source, "cannot be read");
+        reportFailure(messages.err, "open", job.source, reasonOf(errno, "cannot be read"));
         return false;
     }
-    // The target is written in a private directory beside it and moved into
-    // place when complete; the directory goes, with anything left in it, on
-    // every way out.
-    WorkDirectory targetDirectory;
+    const std::string target = hostName(job.target);
+    std::string temporaryName;
     try {
-        targetDirectory.create(shell.files, hostName(job.target));
-    } catch (const FatalIoError& failure) {
-        messages.flush();
-        reportFailure(messages.err, failure.operation, job.target, failure.reason);
-        return false;
-    }
-    std::string workTarget;
-    try {
-        workTarget = targetDirectory.fileName(lastComponent(job.target));
-        std::unique_ptr<OutputStream> target = shell.files.create(workTarget);
-        if (target == nullptr) {
-            throw FatalIoError("create", job.target, "cannot be created");
-        }
         JobFilesGuard files{shell};
+        // The target's temporary file also proves its directory writable;
+        // the translation's work directory goes beside it.
+        errno = 0;
+        if (!createPendingTarget(shell, target, "." + std::string(direction.targetExtension))) {
+            throw FatalIoError("create", target, reasonOf(errno, "cannot be created"));
+        }
+        temporaryName = shell.pendingTarget.temporaryName;
+        shell.workDirectoryNear = target;
         shell.sourceText.open(std::move(source), job.source);
-        shell.targetText.open(std::move(target), workTarget);
         shell.sourceName = job.source;
         shell.targetName = job.target;
         shell.problemCount = 0;
         shell.messageRow = 1;
         shell.entityCount = -1;
-        translate(shell, options);
+        direction.translate(shell);
+        messages.flush();
         if (shell.entityCount < 0) {
-            messages.flush();
             reportFailure(messages.err, "translation", job.source, "it did not complete");
+            return false;
+        }
+        if (messages.workFilesFailed) {
+            // Without its work files the target lacks tables, blocks or
+            // shapes: not a translation to put in place.
+            reportFailure(messages.err, "translation", job.source,
+                          "its work files could not be written beside " + job.target);
             return false;
         }
         if (shell.targetText.isOpen()) {
             shell.targetText.close();
         }
+        settleTarget(shell);
     } catch (const FatalIoError& failure) {
         messages.flush();
-        // The work file stands for the target, the host name for the source.
+        // The temporary file and the host names stand for the paths given.
         std::string file = failure.file;
-        if (!workTarget.empty() && file == workTarget) {
+        if ((!temporaryName.empty() && file == temporaryName) || file == target) {
             file = job.target;
         } else if (file == hostName(job.source)) {
             file = job.source;
@@ -513,20 +550,12 @@ bool runCommandJob(ShellState& shell,
         reportFailure(messages.err, "translation", job.source, failure.what());
         return false;
     }
-    // A target that is replaced keeps its permissions.
-    const fs::file_status oldTarget = fs::status(job.target, error);
-    if (fs::is_regular_file(oldTarget)) {
-        fs::permissions(workTarget, oldTarget.permissions(), error);
-    }
-    fs::rename(workTarget, job.target, error);
-    if (error) {
-        messages.flush();
-        reportFailure(messages.err, "rename", job.target, error.message());
-        return false;
-    }
-    messages.flush();
+    errno = 0;
     out << job.source << " -> " << job.target << ": " << shell.entityCount << " entities\n";
     out.flush();
+    if (!out) {
+        throw OutputFailed{reasonOf(errno, "the output is closed")};
+    }
     return true;
 }
 
@@ -536,13 +565,24 @@ int badRequest(std::ostream& err, const std::string& problem) {
     return STATUS_BAD_COMMAND_LINE;
 }
 
-} // namespace
+// A found source's name with the target's extension in place of its own
+// (appended when it has none). The extension is always in upper case, as
+// the full-screen form appends it: lower.trn becomes lower.DXF.
+std::string targetFileName(const std::string& sourceName, std::string_view extension) {
+    const std::size_t dot = sourceName.rfind('.');
+    const std::string stem =
+        dot == std::string::npos || dot == 0 ? sourceName : sourceName.substr(0, dot);
+    return stem + '.' + std::string(extension);
+}
 
-int runTarnToDxfCommand(HostFiles& files,
-                        const TranslationRequest& request,
-                        const TarnToDxfEntry& translate,
-                        std::ostream& out,
-                        std::ostream& err) {
+// The run of either direction: each drawing (every match of a wildcard
+// source, in name order) translated on its own, in a shell without a
+// terminal whose options stay in memory.
+int runTranslationCommand(HostFiles& files,
+                          const TranslationRequest& request,
+                          const ScriptedDirection& direction,
+                          std::ostream& out,
+                          std::ostream& err) {
     // The jobs: one drawing, or every match of a wildcard in the source's
     // last component, each into the target directory under its own name.
     std::vector<CommandJob> jobs;
@@ -561,7 +601,8 @@ int runTarnToDxfCommand(HostFiles& files,
         const std::string targetDirectory =
             request.target.ends_with('/') ? request.target : request.target + '/';
         for (const std::string& name : files.findFiles(hostName(request.source))) {
-            jobs.push_back({sourceDirectory + name, targetDirectory + targetFileName(name, "DXF")});
+            jobs.push_back({sourceDirectory + name,
+                            targetDirectory + targetFileName(name, direction.targetExtension)});
         }
         if (jobs.empty()) {
             err << "zentrav: no file matches " << request.source << '\n';
@@ -586,34 +627,58 @@ int runTarnToDxfCommand(HostFiles& files,
         }
     }
 
-    // A shell without a terminal: no dialog runs, messages are echoed.
+    // A shell without a terminal: no dialog runs, messages are echoed, and
+    // no CTRL.VAR is read, written or deleted.
     const std::unique_ptr<Terminal> terminal = makeNullTerminal();
     Console console{.terminal = *terminal};
     ShellState shell{.console = console, .files = files};
-    MessageLines messages{err, {}};
+    shell.optionsInMemory = true;
+    MessageLines messages{err};
     shell.messageEcho = [&messages](int number, const std::string& text) {
         messages.add(number, text);
     };
-    CommandRunGuard guard{shell, messages};
+    CommandRunGuard guard{messages};
 
     int status = STATUS_COMPLETED;
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        // Every drawing is translated as the first of a job, with the
-        // options given: the same translation the dialog gives.
-        shell.menuChoice = jobs.size() > 1 ? 'C' : 'A';
-        shell.jobCounter = 1;
-        shell.batchMode = i + 1 < jobs.size();
-        if (!runCommandJob(shell, jobs[i], request.tarnToDxf, translate, messages, out)) {
-            status = STATUS_FILE_FAILED;
+    try {
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            // Every drawing is translated as the first of a job, with the
+            // options given: the same translation the dialog gives.
+            shell.menuChoice = jobs.size() > 1 ? 'C' : 'A';
+            shell.jobCounter = 1;
+            shell.batchMode = i + 1 < jobs.size();
+            if (!runCommandJob(shell, jobs[i], direction, messages, out)) {
+                status = STATUS_FILE_FAILED;
+            }
         }
+    } catch (const OutputFailed& failure) {
+        messages.flush();
+        reportFailure(err, "write", "standard output", failure.reason);
+        return STATUS_FILE_FAILED;
     }
     return status;
 }
 
-int runDxfToTarnCommand(const TranslationRequest& request, std::ostream& err) {
-    err << "zentrav: " << DXF_TO_TARN_UNAVAILABLE << " (" << request.source << " not translated)\n";
-    err.flush();
-    return STATUS_FILE_FAILED;
+} // namespace
+
+int runTarnToDxfCommand(HostFiles& files,
+                        const TranslationRequest& request,
+                        const TarnToDxfEntry& translate,
+                        std::ostream& out,
+                        std::ostream& err) {
+    const ScriptedDirection direction{
+        [&](ShellState& shell) { translate(shell, request.tarnToDxf); }, "DXF"};
+    return runTranslationCommand(files, request, direction, out, err);
+}
+
+int runDxfToTarnCommand(HostFiles& files,
+                        const TranslationRequest& request,
+                        const DxfToTarnEntry& translate,
+                        std::ostream& out,
+                        std::ostream& err) {
+    const ScriptedDirection direction{
+        [&](ShellState& shell) { translate(shell, request.dxfToTarn); }, "TRN"};
+    return runTranslationCommand(files, request, direction, out, err);
 }
 
 } // namespace zentrav

@@ -21,11 +21,11 @@ namespace zentrav {
 
 enum class CommandMode {
     Interactive,    // the menu, or the job the parameters request
-    Help,           // print the usage and the forms, exit 0
+    Help,           // --help or -h: print the usage and the forms, exit 0
     Version,        // print the version, exit 0
     BadCommandLine, // print the problem and the usage line, exit 2
     TarnToDxf,      // --tarn-to-dxf: translate SOURCE into TARGET without a terminal
-    DxfToTarn,      // --dxf-to-tarn: not in this build, exit 1
+    DxfToTarn,      // --dxf-to-tarn: translate SOURCE into TARGET without a terminal
 };
 
 // Exit statuses of the scriptable command line.
@@ -70,29 +70,38 @@ std::string helpText();
 // The usage lines printed after a bad command line.
 std::string usageText();
 
-// The TARN-to-DXF translation of one drawing with the dialog's answers
-// given: the shell's source is open, its target created, entityCount -1; a
-// completed translation closes both and leaves entityCount at 0 or more.
+// The translation of one drawing with the dialog's answers given, for each
+// direction: the shell's source is open, its target created under its
+// temporary name, entityCount -1; a completed translation closes both and
+// leaves entityCount at 0 or more.
 using TarnToDxfEntry = std::function<void(ShellState& shell, const TarnToDxfOptions& options)>;
+using DxfToTarnEntry = std::function<void(ShellState& shell, const DxfImportOptions& options)>;
 
-// Runs --tarn-to-dxf on the host's files, without a terminal: each drawing
-// (every match of a wildcard source, in name order) is translated into a
-// work file beside its target and renamed to the target only when its
-// translation completes, so a failure or a signal leaves no partial file and
-// an existing target untouched. Every numbered message goes to err as one
-// line "N. text"; each completed drawing gives one line "SOURCE -> TARGET: N
-// entities" on out; CTRL.VAR is deleted before the run ends. Returns
-// STATUS_COMPLETED, STATUS_FILE_FAILED or STATUS_BAD_COMMAND_LINE (a same-file or
-// wrong-kind target, with the problem and the usage on err). Interrupted
-// passes through, after the clean-up.
+// Runs --tarn-to-dxf (or --dxf-to-tarn) on the host's files, without a
+// terminal, the options of the request bound to the translation: each
+// drawing (every match of a wildcard source, in name order, each target
+// named after its source with ".DXF" or ".TRN") is written under a
+// temporary name in its target's directory, with the translation's work
+// directory beside it, and renamed to the target only when its translation
+// completes, so a failure or a signal leaves no partial file and an
+// existing target untouched. Each run is independent of every other: no
+// CTRL.VAR or IO_TEST.DEF is read, written or deleted. Every numbered
+// message goes to err as one line "SOURCE: N. text"; each completed drawing
+// gives one line "SOURCE -> TARGET: N entities" on out. A drawing whose work
+// files failed (message 9) is a failure too. Returns STATUS_COMPLETED,
+// STATUS_FILE_FAILED (also when out no longer takes its lines, which ends
+// the run) or STATUS_BAD_COMMAND_LINE (a same-file or wrong-kind target,
+// with the problem and the usage on err). Interrupted passes through, after
+// the clean-up.
 int runTarnToDxfCommand(HostFiles& files,
                         const TranslationRequest& request,
                         const TarnToDxfEntry& translate,
                         std::ostream& out,
                         std::ostream& err);
-
-// --dxf-to-tarn: says in one line on err that the direction is not in this
-// build; returns STATUS_FILE_FAILED.
-int runDxfToTarnCommand(const TranslationRequest& request, std::ostream& err);
+int runDxfToTarnCommand(HostFiles& files,
+                        const TranslationRequest& request,
+                        const DxfToTarnEntry& translate,
+                        std::ostream& out,
+                        std::ostream& err);
 
 } // namespace zentrav

@@ -1,10 +1,11 @@
 // zentrav: the program entry. Reads the command line, sets up the host's
-// file system and the terminal, runs the shell, and turns the two ways a
-// run can end early (a failed file operation, a signal) into one line on
-// standard error and an exit status, with the terminal restored first.
+// file system and the terminal, runs the shell or a scriptable translation,
+// and turns the ways a run can end early (a failed file operation, a
+// signal) into one line on standard error and an exit status, with the
+// terminal restored first.
 
 #include "app/command_line.h"
-#include "app/unavailable_translators.h"
+#include "dxf_reader/dxf_to_tarn.h"
 #include "platform/fatal_io_error.h"
 #include "platform/host_files.h"
 #include "platform/signals.h"
@@ -27,7 +28,6 @@ constexpr int SIGNAL_STATUS_BASE = 128;
 
 int runInteractive(const zentrav::CommandLine& commandLine) {
     using namespace zentrav;
-    installInterruptHandlers();
     std::unique_ptr<HostFiles> files = makeHostFiles(commandLine.drives);
     std::unique_ptr<Terminal> terminal;
     try {
@@ -40,10 +40,10 @@ int runInteractive(const zentrav::CommandLine& commandLine) {
     try {
         Console console{.terminal = *terminal};
         ShellState shell{.console = console, .files = *files};
-        status = runShell(shell,
-                          {.translateTarnToDxf = translateTarnToDxf,
-                           .translateDxfToTarn = makeUnavailableTranslators().translateDxfToTarn},
-                          commandLine.parameters);
+        status = runShell(
+            shell,
+            {.translateTarnToDxf = translateTarnToDxf, .translateDxfToTarn = translateDxfToTarn},
+            commandLine.parameters);
     } catch (const FatalIoError& error) {
         terminal.reset();
         std::fprintf(stderr, "zentrav: %s failed: %s: %s\n", error.operation.c_str(),
@@ -57,16 +57,18 @@ int runInteractive(const zentrav::CommandLine& commandLine) {
     return status;
 }
 
-// The scriptable TARN-to-DXF translation: no terminal, the dialog's answers
-// given on the command line.
-int runScriptedTarnToDxf(const zentrav::CommandLine& commandLine) {
+// A scriptable translation: no terminal, the dialog's answers given on the
+// command line.
+int runScripted(const zentrav::CommandLine& commandLine) {
     using namespace zentrav;
-    installInterruptHandlers();
     std::unique_ptr<HostFiles> files = makeHostFiles(commandLine.drives);
-    const TarnToDxfEntry translate = translateTarnToDxfWithOptions;
     try {
-        return runTarnToDxfCommand(*files, commandLine.translation, translate, std::cout,
-                                   std::cerr);
+        if (commandLine.mode == CommandMode::TarnToDxf) {
+            return runTarnToDxfCommand(*files, commandLine.translation,
+                                       translateTarnToDxfWithOptions, std::cout, std::cerr);
+        }
+        return runDxfToTarnCommand(*files, commandLine.translation, translateDxfToTarnWithOptions,
+                                   std::cout, std::cerr);
     } catch (const Interrupted& interrupted) {
         return SIGNAL_STATUS_BASE + interrupted.signalNumber;
     }
@@ -89,11 +91,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zentrav: %s\n%s", commandLine.problem.c_str(), usageText().c_str());
         return BAD_COMMAND_LINE_STATUS;
     case CommandMode::TarnToDxf:
-        return runScriptedTarnToDxf(commandLine);
     case CommandMode::DxfToTarn:
-        return runDxfToTarnCommand(commandLine.translation, std::cerr);
     case CommandMode::Interactive:
         break;
     }
-    return runInteractive(commandLine);
+    // Before any file is made: a signal unwinds the run, a crash removes
+    // what it leaves, and a failing write to a pipe or past the file-size
+    // limit is an ordinary failure.
+    installInterruptHandlers();
+    installCrashHandlers();
+    if (commandLine.mode == CommandMode::Interactive) {
+        return runInteractive(commandLine);
+    }
+    return runScripted(commandLine);
 }

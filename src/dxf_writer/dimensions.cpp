@@ -152,8 +152,10 @@ void takeLineDefinitionPoints(TarnEntity& entity, const TarnEntity& line, int i)
 
 // Linear: from the last line record (p1, p2), with a the direction of p1
 // seen from p2, h the text height and L the line's length: point 5 = p2,
-// point 8 two heights beside p2, point 7 back from point 8 along the line
-// by the text's width and twice the line's length.
+// point 8 two heights beside p2, and point 7, the first extension line's
+// origin, as far beside p1: point 8 + L (cos a, sin a). A program that
+// redraws the dimension from its points measures L between 7 and 8, the
+// value the block's text gives.
 void takeLinearDefinitionPoints(TarnEntity& entity, const TarnEntity& line) {
     const long double x1 = value(line.x[1]);
     const long double y1 = value(line.y[1]);
@@ -167,9 +169,8 @@ void takeLinearDefinitionPoints(TarnEntity& entity, const TarnEntity& line) {
     setPoint(entity, 5, x2, y2);
     setPoint(entity, 8, x2 + LINEAR_OFFSET_HEIGHTS * h * std::sin(a),
              y2 - LINEAR_OFFSET_HEIGHTS * h * std::cos(a));
-    const long double back = value(entity.w[3]) + 2.0L * length;
-    setPoint(entity, 7, value(entity.x[8]) - back * std::cos(a),
-             value(entity.y[8]) - back * std::sin(a));
+    setPoint(entity, 7, value(entity.x[8]) + length * std::cos(a),
+             value(entity.y[8]) + length * std::sin(a));
 }
 
 // Angular: from the measured arc (centre c, radius r, start s, end e) and

@@ -36,10 +36,7 @@ constexpr int COLOUR_COUNT = 16;
 constexpr std::uint8_t COLOUR_MASK = 0x0F;
 constexpr std::uint8_t BRIGHT = 0x08;
 
-// Signals after which the process dies: the terminal is restored first.
-constexpr std::array<int, 6> CRASH_SIGNALS = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
-
-// What a crash handler needs to give the terminal back, prepared while the
+// What the crash handler needs to give the terminal back, prepared while the
 // terminal starts: a signal handler may only write() bytes and set the
 // terminal modes. This is the one place outside signals.cpp that a handler
 // reaches, hence a global; it is written only by the terminal's
@@ -49,19 +46,18 @@ struct CrashRestore {
     termios modes{};                  // the terminal modes before the program started
     std::array<char, 512> sequence{}; // leave the full screen, show the cursor, plain text
     std::size_t sequenceLength = 0;
-    std::array<struct sigaction, CRASH_SIGNALS.size()> previous{};
 };
 CrashRestore crashRestore;
 
-extern "C" void restoreTerminalAndDie(int signalNumber) {
+// Called by the crash handler of signals.cpp before it cleans up and lets
+// the signal end the process.
+extern "C" void restoreTerminalAfterCrash() {
     if (crashRestore.active != 0) {
         crashRestore.active = 0;
         [[maybe_unused]] const ssize_t written =
             ::write(STDOUT_FILENO, crashRestore.sequence.data(), crashRestore.sequenceLength);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &crashRestore.modes);
     }
-    // SA_RESETHAND gave the signal its default action back: die of it.
-    ::raise(signalNumber);
 }
 
 // Appends a terminfo string to the crash sequence, without its "$<n>" padding.
@@ -86,26 +82,19 @@ void appendCapability(const char* name) {
     }
 }
 
-void installCrashHandlers() {
+void prepareCrashRestore() {
     crashRestore.sequenceLength = 0;
     for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
         appendCapability(capability);
     }
-    struct sigaction action {};
-    action.sa_handler = restoreTerminalAndDie;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (std::size_t i = 0; i < CRASH_SIGNALS.size(); ++i) {
-        sigaction(CRASH_SIGNALS[i], &action, &crashRestore.previous[i]);
-    }
     crashRestore.active = 1;
+    setCrashTerminalRestore(restoreTerminalAfterCrash);
+    installCrashHandlers();
 }
 
-void removeCrashHandlers() {
+void dropCrashRestore() {
     crashRestore.active = 0;
-    for (std::size_t i = 0; i < CRASH_SIGNALS.size(); ++i) {
-        sigaction(CRASH_SIGNALS[i], &crashRestore.previous[i], nullptr);
-    }
+    setCrashTerminalRestore(nullptr);
 }
 
 // One short line, so that it fits on the terminal it complains about.
@@ -197,12 +186,12 @@ public:
         curs_set(1);
         setUpColours();
         installInterruptHandlers();
-        installCrashHandlers();
+        prepareCrashRestore();
         redraw();
     }
 
     ~CursesTerminal() override {
-        removeCrashHandlers();
+        dropCrashRestore();
         endwin();
         delscreen(screen_);
     }
@@ -259,6 +248,11 @@ public:
                 pending_.push_back(code);
             }
         }
+    }
+
+    void discardTypedKeys() override {
+        flushinp();
+        pending_.clear();
     }
 
 private:

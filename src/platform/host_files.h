@@ -25,8 +25,20 @@ public:
     virtual std::string resolve(std::string_view name) = 0;
     // nullptr when the file does not exist or cannot be read.
     virtual std::unique_ptr<InputStream> openRead(std::string_view name) = 0;
+    // As openRead, for an ordinary file only: a device, a pipe or a
+    // directory gives nullptr too (a text that may never end).
+    virtual std::unique_ptr<InputStream> openOrdinaryFile(std::string_view name) = 0;
     // Creates or replaces the file; nullptr when it cannot be created.
     virtual std::unique_ptr<OutputStream> create(std::string_view name) = 0;
+    // Creates a new, empty file under a fresh hidden name ".zentrav-XXXXXX"
+    // followed by suffix, in the directory where a file called nearName is
+    // created, with the permissions of an existing file nearName (or those a
+    // new one gets). Sets temporaryName to its name for the other operations
+    // (a host path, used as it is). nullptr when it cannot be created. A
+    // target is written so and renamed over its real name when complete.
+    virtual std::unique_ptr<OutputStream> createTemporary(std::string_view nearName,
+                                                          std::string_view suffix,
+                                                          std::string& temporaryName) = 0;
     virtual bool remove(std::string_view name) = 0;
     // Replaces an existing file named to.
     virtual bool rename(std::string_view from, std::string_view to) = 0;

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <optional>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -269,10 +269,23 @@ public:
             drives_[upperAscii(letter)] = directoryPrefix(std::move(directory));
         }
     }
+    ~PosixHostFiles() override {
+        for (const auto& [path, note] : workDirectories_) {
+            forgetCrashLeftover(note);
+        }
+        for (const auto& [path, note] : temporaries_) {
+            forgetCrashLeftover(note);
+        }
+    }
+    PosixHostFiles(const PosixHostFiles&) = delete;
+    PosixHostFiles& operator=(const PosixHostFiles&) = delete;
 
     std::string resolve(std::string_view name) override {
         if (const std::optional<std::string> work = inWorkDirectory(name)) {
             return *work;
+        }
+        if (temporaries_.contains(std::string(name))) {
+            return std::string(name);
         }
         std::string_view rest = name;
         std::string resolved;
@@ -327,6 +340,52 @@ public:
         return std::make_unique<DescriptorInputStream>(descriptor, std::string(name));
     }
 
+    std::unique_ptr<InputStream> openOrdinaryFile(std::string_view name) override {
+        const std::string path = resolve(name);
+        // Without a writer a pipe would block the open itself: not waited for.
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0) {
+            return nullptr;
+        }
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(descriptor);
+            errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+            return nullptr;
+        }
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        return std::make_unique<DescriptorInputStream>(descriptor, std::string(name));
+    }
+
+    std::unique_ptr<OutputStream> createTemporary(std::string_view nearName,
+                                                  std::string_view suffix,
+                                                  std::string& temporaryName) override {
+        std::string path = splitDirectory(nearName).first;
+        path += WORK_DIRECTORY_PREFIX;
+        path += "XXXXXX";
+        path += suffix;
+        const int descriptor = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+        if (descriptor < 0) {
+            return nullptr;
+        }
+        // mkstemp makes the file private; it gets the permissions the
+        // target it stands for has or would get.
+        struct stat existing {};
+        const std::string target = resolve(nearName);
+        mode_t mode = 0;
+        if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+            mode = existing.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(descriptor, mode);
+        temporaries_[path] = noteCrashLeftover(path, CrashLeftover::File);
+        temporaryName = path;
+        return std::make_unique<DescriptorOutputStream>(descriptor, path);
+    }
+
     std::unique_ptr<OutputStream> create(std::string_view name) override {
         const std::string path = resolve(name);
         const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -336,10 +395,20 @@ public:
         return std::make_unique<DescriptorOutputStream>(descriptor, std::string(name));
     }
 
-    bool remove(std::string_view name) override { return ::unlink(resolve(name).c_str()) == 0; }
+    bool remove(std::string_view name) override {
+        const bool removed = ::unlink(resolve(name).c_str()) == 0;
+        if (removed) {
+            forgetTemporary(name);
+        }
+        return removed;
+    }
 
     bool rename(std::string_view from, std::string_view to) override {
-        return ::rename(resolve(from).c_str(), resolve(to).c_str()) == 0;
+        const bool renamed = ::rename(resolve(from).c_str(), resolve(to).c_str()) == 0;
+        if (renamed) {
+            forgetTemporary(from);
+        }
+        return renamed;
     }
 
     std::vector<std::string> findFiles(std::string_view pattern) override {
@@ -371,7 +440,7 @@ public:
             return "";
         }
         path += '/';
-        workDirectories_.insert(path);
+        workDirectories_[path] = noteCrashLeftover(path, CrashLeftover::WorkDirectory);
         return path;
     }
 
@@ -410,14 +479,17 @@ public:
             ::close(descriptor);
         }
         ::rmdir(path.c_str());
-        workDirectories_.erase(path + "/");
+        if (const auto made = workDirectories_.find(path + "/"); made != workDirectories_.end()) {
+            forgetCrashLeftover(made->second);
+            workDirectories_.erase(made);
+        }
     }
 
 private:
     // A work file's name is a host path made by makeWorkDirectory followed
     // by one file name: used as it is, whatever the host directory holds.
     std::optional<std::string> inWorkDirectory(std::string_view name) const {
-        for (const std::string& directory : workDirectories_) {
+        for (const auto& [directory, note] : workDirectories_) {
             if (name.size() > directory.size() && name.substr(0, directory.size()) == directory &&
                 std::none_of(name.begin() + static_cast<std::ptrdiff_t>(directory.size()),
                              name.end(), isSeparator)) {
@@ -462,8 +534,19 @@ private:
         return best;
     }
 
-    std::map<char, std::string> drives_;    // upper-case letter to directory prefix
-    std::set<std::string> workDirectories_; // made and not yet removed, ending "/"
+    // A temporary file made by createTemporary is gone or in place.
+    void forgetTemporary(std::string_view name) {
+        if (const auto made = temporaries_.find(std::string(name)); made != temporaries_.end()) {
+            forgetCrashLeftover(made->second);
+            temporaries_.erase(made);
+        }
+    }
+
+    std::map<char, std::string> drives_; // upper-case letter to directory prefix
+    // Made and not yet removed (work directories ending "/"), each with its
+    // note for the crash handler.
+    std::map<std::string, int> workDirectories_;
+    std::map<std::string, int> temporaries_;
 };
 
 } // namespace

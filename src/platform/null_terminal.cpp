@@ -16,6 +16,7 @@ public:
     int readKey() override {
         throw std::logic_error("a key was asked for where no terminal is used");
     }
+    void discardTypedKeys() override {}
 };
 
 } // namespace

@@ -20,14 +20,18 @@ public:
     // (F1 = 59 ... F10 = 68, Up = 72, Left = 75, Right = 77, Down = 80, ...).
     // Throws Interrupted when a signal arrives during the wait.
     virtual int readKey() = 0;
+    // Drops the keys typed and not read yet (keys pressed while a pass ran),
+    // so that none of them answers the next question unseen.
+    virtual void discardTypedKeys() = 0;
 };
 
 // The ncurses backend. Throws std::runtime_error with one clear line when
 // the terminal is smaller than 80 x 25; the destructor restores the terminal.
 std::unique_ptr<Terminal> makeCursesTerminal();
 
-// The terminal of the scriptable command line: show() does nothing and
-// readKey() throws std::logic_error, since no dialog may run there.
+// The terminal of the scriptable command line: show() and
+// discardTypedKeys() do nothing and readKey() throws std::logic_error,
+// since no dialog may run there.
 std::unique_ptr<Terminal> makeNullTerminal();
 
 } // namespace zentrav

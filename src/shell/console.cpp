@@ -172,7 +172,11 @@ int readKeyPress(Console& console) {
     return key;
 }
 
-std::string readLine(Console& console, std::size_t maxLength) {
+void discardTypedKeys(Console& console) {
+    console.terminal.discardTypedKeys();
+}
+
+std::optional<std::string> readLine(Console& console, std::size_t maxLength) {
     // Each typed character sits one cell after the one before it in the
     // window, so its place is the start cell plus its index; a scroll of the
     // window while echoing moves the start up one row.
@@ -206,6 +210,7 @@ std::string readLine(Console& console, std::size_t maxLength) {
             while (!line.empty()) {
                 eraseLast();
             }
+            return std::nullopt;
         } else if (key >= FIRST_PRINTABLE_KEY && line.size() < maxLength) {
             if (console.cursorColumn == width && console.cursorRow == height) {
                 startCell -= width; // this character scrolls the window up
@@ -263,10 +268,13 @@ void listFiles(ShellState& shell, std::string_view pattern) {
     writeText(console, pattern);
     writeText(console, "] ");
     endLine(console);
-    const std::string answer = readLine(console, MAX_ANSWER_LENGTH);
+    const std::optional<std::string> answer = readLine(console, MAX_ANSWER_LENGTH);
     clearWindow(console);
+    if (!answer) {
+        return; // Esc: no listing
+    }
 
-    const std::string searchPattern = directoryOfAnswer(answer) + std::string(pattern);
+    const std::string searchPattern = directoryOfAnswer(*answer) + std::string(pattern);
     writeAt(console, "Directory - ", LIGHT_RED, 1, 1, WHITE);
     writeText(console, searchPattern);
     endLine(console);

@@ -14,6 +14,7 @@
 #include "platform/terminal.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,18 +63,22 @@ int readKeyUpper(Console& console);
 // code (F7 sends the code of "A", the Up key that of "H") cannot answer the
 // next question or type into the next name.
 int readKeyPress(Console& console);
+// Drops the keys typed while the program worked (during a pass) and not
+// read yet; called before a question that follows such work, so that no key
+// answers it before it is seen.
+void discardTypedKeys(Console& console);
 // One line of edited input at the cursor, echoed, up to maxLength characters
-// (Backspace edits, Esc clears the line, function and cursor keys are
-// ignored, further characters beyond maxLength too). Enter ends the line and
-// moves the cursor to the next row.
-std::string readLine(Console& console, std::size_t maxLength);
+// (Backspace edits, function and cursor keys are ignored, further
+// characters beyond maxLength too). Enter ends the line and moves the
+// cursor to the next row; Esc abandons it: nothing is returned.
+std::optional<std::string> readLine(Console& console, std::size_t maxLength);
 
 // Mode 'D': asks in window 3 for a drive and/or path and lists the files
 // there matching pattern (such as "*.TRN"), in pages, waiting for a key after
-// each. Mode 'E': deletes every file matching pattern, under defaultPrefix
-// unless the pattern starts with a drive or a directory separator (the
-// translation's work directory is given by its full path); a file that
-// cannot be deleted stays, and nothing is shown. Other modes do nothing.
+// each; Esc at the question leaves the listing with window 3 cleared. Mode 'E': deletes every file
+// matching pattern, under defaultPrefix unless the pattern starts with a drive or a directory
+// separator (the translation's work directory is given by its full path); a file that cannot be
+// deleted stays, and nothing is shown. Other modes do nothing.
 void listOrDeleteFiles(ShellState& shell, char mode, std::string_view pattern);
 
 } // namespace zentrav

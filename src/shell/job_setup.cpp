@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zentrav {
@@ -30,6 +31,9 @@ constexpr int SOURCE_NAME_COLUMN = 26;
 constexpr int TARGET_NAME_COLUMN = 66;
 constexpr std::string_view WRITABILITY_TEST_FILE = "IO_TEST.DEF";
 constexpr std::string_view SEPARATORS = "\\/:";
+// Under the drive question: how letters reach directories, and the way out.
+constexpr std::string_view DRIVE_LETTERS_NOTE = "--drive X=DIR maps a letter. Esc: menu";
+static_assert(DRIVE_LETTERS_NOTE.size() <= 39);
 
 // What differs between the two directions of translation.
 struct JobDirection {
@@ -72,17 +76,20 @@ std::string withoutExtension(const std::string& foundName) {
 }
 
 // Creates and deletes IO_TEST.DEF under the default prefix until that
-// works, asking for another drive after each failure.
-void testDefaultDrive(ShellState& shell) {
+// works, asking for another drive after each failure. False when the user
+// left the drive question with Esc.
+bool testDefaultDrive(ShellState& shell) {
     while (true) {
         const std::string testName = shell.defaultPrefix + std::string(WRITABILITY_TEST_FILE);
         std::unique_ptr<OutputStream> stream = shell.files.create(testName);
         if (stream != nullptr) {
             stream->close();
             shell.files.remove(testName);
-            return;
+            return true;
         }
-        designateDefaultDrive(shell);
+        if (!designateDefaultDrive(shell)) {
+            return false;
+        }
     }
 }
 
@@ -200,14 +207,12 @@ bool createTargetFile(ShellState& shell,
         writeAt(console, " ", WHITE, 1, 9, WHITE);
         shell.targetName = shell.targetPath + shell.targetName;
 
-        std::unique_ptr<OutputStream> stream = shell.files.create(shell.targetName);
-        if (stream == nullptr) {
+        if (!createPendingTarget(shell, shell.targetName, direction.targetExtension)) {
             retry = 1;
             reportMessage(shell, 14, shell.targetName, " ");
             shell.targetName.clear();
         } else {
             retry = 0;
-            shell.targetText.open(std::move(stream), shell.targetName);
             if (!shell.targetPath.empty()) {
                 writeAt(console, "Target path: ", LIGHT_RED, 1, 11, WHITE);
                 writeAt(console, shell.targetPath, WHITE, 14, 11, WHITE);
@@ -234,7 +239,10 @@ void setUpTranslationJob(ShellState& shell) {
     writeAt(console, "ERROR/WARNING WINDOW:", WHITE, 41, 13, WHITE);
     writeAt(console, " ", WHITE, 9, 8, WHITE);
 
-    testDefaultDrive(shell);
+    if (!testDefaultDrive(shell)) {
+        abandonJob(shell);
+        return;
+    }
 
     const std::optional<std::string> found = findSourceDrawing(shell, direction);
     if (!found) {
@@ -252,6 +260,52 @@ void setUpTranslationJob(ShellState& shell) {
     }
 
     createTargetFile(shell, direction, foundName);
+}
+
+bool createPendingTarget(ShellState& shell, const std::string& name, std::string_view extension) {
+    std::string temporaryName;
+    std::unique_ptr<OutputStream> stream =
+        shell.files.createTemporary(name, extension, temporaryName);
+    if (stream == nullptr) {
+        return false;
+    }
+    shell.targetText.open(std::move(stream), temporaryName);
+    shell.pendingTarget = {temporaryName, name};
+    return true;
+}
+
+void settleTarget(ShellState& shell) {
+    const PendingTarget pending = std::exchange(shell.pendingTarget, {});
+    if (pending.temporaryName.empty()) {
+        return;
+    }
+    if (shell.entityCount < 0) {
+        // Cancelled or incomplete; a translator may have removed it already.
+        shell.files.remove(pending.temporaryName);
+        return;
+    }
+    errno = 0;
+    if (!shell.files.rename(pending.temporaryName, pending.name)) {
+        const int error = errno;
+        shell.files.remove(pending.temporaryName);
+        throw FatalIoError("rename", pending.name,
+                           error != 0 ? std::strerror(error) : "cannot be put in place");
+    }
+}
+
+void dropPendingTarget(ShellState& shell) noexcept {
+    const PendingTarget pending = std::exchange(shell.pendingTarget, {});
+    if (pending.temporaryName.empty()) {
+        return;
+    }
+    if (shell.targetText.isOpen() && shell.targetText.name() == pending.temporaryName) {
+        shell.targetText.abandon();
+    }
+    try {
+        shell.files.remove(pending.temporaryName);
+    } catch (...) {
+        // Already unwinding from the failure that matters.
+    }
 }
 
 void drawJobHeader(ShellState& shell, int inputMark, int outputMark) {
@@ -278,18 +332,25 @@ void drawJobHeader(ShellState& shell, int inputMark, int outputMark) {
     writeAt(console, " 2 - TARN File", LIGHT_GREY, 42, 6, WHITE);
 }
 
-void designateDefaultDrive(ShellState& shell) {
+bool designateDefaultDrive(ShellState& shell) {
     Console& console = shell.console;
     reportMessage(shell, 15, shell.defaultPrefix, " ");
     selectWindow(console, 3);
     clearWindow(console);
+    // On this host a letter is the directory --drive gave it, else the
+    // current directory: without --drive every letter fails alike.
+    writeAt(console, DRIVE_LETTERS_NOTE, LIGHT_GREY, 1, 4, WHITE);
     writeAt(console, "Designate a new default disk drive ", LIGHT_RED, 1, 1, WHITE);
     writeAt(console, "by letter (A-F): ", LIGHT_RED, 1, 2, WHITE);
     writeText(console, "[A] ");
     const int key = readKeyPress(console);
+    if (key == ShellState::ESCAPE_KEY) {
+        return false;
+    }
     const char letter = key >= 'A' && key <= 'F' ? static_cast<char>(key) : 'A';
     shell.defaultPrefix = {letter, ':'};
     writeText(console, shell.defaultPrefix);
+    return true;
 }
 
 void editName(ShellState& shell, std::string& name, int startColumn) {

@@ -18,10 +18,31 @@ constexpr int DXF_FORMAT_MARK = 1;
 constexpr int TARN_FORMAT_MARK = 2;
 
 // Settles the job of shell.menuChoice. On return either menuChoice is 'A'
-// to 'D' with shell.sourceText open and shell.targetText created, or it is
-// 'F' (Esc at a prompt, or a batch with no further drawing) and nothing is
-// open. Raises FatalIoError when a found source cannot be opened.
+// to 'D' with shell.sourceText open and shell.targetText created (under its
+// temporary name, see createPendingTarget), or it is 'F' (Esc at a prompt,
+// the drive question included, or a batch with no further drawing) and
+// nothing is open. Raises FatalIoError when a found source cannot be opened.
 void setUpTranslationJob(ShellState& shell);
+
+// Creates the job's target under a fresh temporary name beside name (the
+// name it takes when complete), ending in extension, and opens
+// shell.targetText on it; shell.pendingTarget holds both names. False when it cannot be
+// created. Both forms of the program write their targets so.
+bool createPendingTarget(ShellState& shell, const std::string& name, std::string_view extension);
+
+// After the translator has returned and the job's files are closed: a
+// completed translation (entityCount 0 or more) puts its target in place,
+// replacing an existing file of that name; any other drops the temporary
+// file, so an existing target stays as it was and no empty file is left (a
+// translator that removed the file itself, as on Esc, does no harm). Throws
+// FatalIoError("rename", name, reason), the temporary file removed, when a
+// completed target cannot be put in place.
+void settleTarget(ShellState& shell);
+
+// Drops the target still pending (for a translation that an exception
+// ended): its stream is abandoned and the temporary file removed. Never
+// throws.
+void dropPendingTarget(ShellState& shell) noexcept;
 
 // The top of the input window (window 2): the translator's title and the
 // "*" marks of the input and output formats (NO_FORMAT_MARK leaves both
@@ -29,8 +50,11 @@ void setUpTranslationJob(ShellState& shell);
 void drawJobHeader(ShellState& shell, int inputMark, int outputMark);
 
 // Message 15, then asks for a drive letter A to F in window 3 (any other key
-// counts as A) and makes it the default prefix, "A:" to "F:".
-void designateDefaultDrive(ShellState& shell);
+// counts as A) and makes it the default prefix, "A:" to "F:"; a line under
+// the question says that --drive maps letters to directories. Esc leaves the
+// prefix as it is and returns false (the job set-up then goes back to the
+// menu).
+bool designateDefaultDrive(ShellState& shell);
 
 // The name editor on row 8 of window 2, starting at startColumn. Sets name
 // to the typed text (upper case, at most 79 characters), to "*" for Enter

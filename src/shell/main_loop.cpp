@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include "platform/fatal_io_error.h"
 #include "shell/console.h"
 #include "shell/job_setup.h"
 #include "shell/options_file.h"
@@ -34,35 +35,19 @@ char readMenuChoice(ShellState& shell) {
     }
 }
 
-// Removes the target of a translation that an exception (a failed write, a
-// signal) ended half-way, so no incomplete drawing is left behind.
-struct IncompleteTargetGuard {
+// Drops the pending target of a translation that an exception (a failed
+// write, a signal) ended half-way, so no incomplete drawing is left behind
+// and an existing target stays as it was.
+struct PendingTargetGuard {
     ShellState& shell;
     int exceptionsOnEntry = std::uncaught_exceptions();
 
-    ~IncompleteTargetGuard() {
-        if (std::uncaught_exceptions() <= exceptionsOnEntry || !shell.targetText.isOpen()) {
-            return;
-        }
-        const std::string name = shell.targetText.name();
-        shell.targetText.abandon();
-        try {
-            shell.files.remove(name);
-        } catch (...) {
-            // Already unwinding from the failure that matters.
+    ~PendingTargetGuard() {
+        if (std::uncaught_exceptions() > exceptionsOnEntry) {
+            dropPendingTarget(shell);
         }
     }
 };
-
-// One translation of a job whose files are open.
-void runTranslator(ShellState& shell, const Translators& translators) {
-    IncompleteTargetGuard guard{shell};
-    const bool tarnToDxf = shell.menuChoice == 'A' || shell.menuChoice == 'C';
-    const auto& translate =
-        tarnToDxf ? translators.translateTarnToDxf : translators.translateDxfToTarn;
-    assert(translate);
-    translate(shell);
-}
 
 // Closes whichever of the job's two files the translator left open: a
 // cancelled TARN-to-DXF run leaves both, a cancelled DXF-to-TARN run the
@@ -75,6 +60,43 @@ void closeOpenFiles(ShellState& shell) {
         shell.targetText.close();
     }
 }
+
+// One translation of a job whose files are open, and the files closed. A
+// failure of the target's temporary file is reported under the target's
+// own name.
+void runTranslator(ShellState& shell, const Translators& translators) {
+    const bool tarnToDxf = shell.menuChoice == 'A' || shell.menuChoice == 'C';
+    const auto& translate =
+        tarnToDxf ? translators.translateTarnToDxf : translators.translateDxfToTarn;
+    assert(translate);
+    try {
+        translate(shell);
+        closeOpenFiles(shell);
+    } catch (const FatalIoError& failure) {
+        if (failure.file != shell.pendingTarget.temporaryName) {
+            throw;
+        }
+        throw FatalIoError(failure.operation, shell.pendingTarget.name, failure.reason);
+    }
+}
+
+// A run that a failure or a signal ends leaves no CTRL.VAR either, as the
+// exit by E leaves none: a later batch would read its stale answers.
+struct OptionsFileGuard {
+    ShellState& shell;
+    int exceptionsOnEntry = std::uncaught_exceptions();
+
+    ~OptionsFileGuard() {
+        if (std::uncaught_exceptions() <= exceptionsOnEntry) {
+            return;
+        }
+        try {
+            deleteOptionsFile(shell);
+        } catch (...) {
+            // Already unwinding from the failure that matters.
+        }
+    }
+};
 
 } // namespace
 
@@ -136,8 +158,11 @@ void runMainLoop(ShellState& shell, const Translators& translators) {
         if (shell.menuChoice < 'E') {
             ++shell.jobCounter;
             shell.entityCount = -1;
-            runTranslator(shell, translators);
-            closeOpenFiles(shell);
+            {
+                PendingTargetGuard guard{shell};
+                runTranslator(shell, translators);
+                settleTarget(shell);
+            }
             if (shell.entityCount >= 0) {
                 showJobSummary(shell);
             }
@@ -165,7 +190,10 @@ int runShell(ShellState& shell,
     parseCommandLine(shell, parameters);
     shell.batchMode = false;
 
-    runMainLoop(shell, translators);
+    {
+        OptionsFileGuard optionsFile{shell};
+        runMainLoop(shell, translators);
+    }
 
     deleteOptionsFile(shell);
     selectWindow(shell.console, 1);

@@ -19,15 +19,17 @@ namespace zentrav {
 void parseCommandLine(ShellState& shell, const std::vector<std::string>& parameters);
 
 // Runs the main loop until the user chooses E. Each job calls one of the
-// translators with the source open, the target created and entityCount at
-// -1; whatever a translator leaves open is closed afterwards, and a target
-// still open when an exception ends the translation is removed as
-// incomplete.
+// translators with the source open, the target created under its temporary
+// name and entityCount at -1; whatever a translator leaves open is closed
+// afterwards. A completed translation's target is then put in place; a
+// cancelled or incomplete one, or one an exception ended, is dropped, and an
+// existing target of that name stays as it was.
 void runMainLoop(ShellState& shell, const Translators& translators);
 
 // The whole run: start-up, parseCommandLine, the main loop, then the exit,
 // which deletes CTRL.VAR under the default prefix and clears the screen.
-// Returns the exit code, 0.
+// Returns the exit code, 0. A run ended by an exception (a failed file, a
+// signal) deletes CTRL.VAR too before the exception goes on.
 int runShell(ShellState& shell,
              const Translators& translators,
              const std::vector<std::string>& parameters);

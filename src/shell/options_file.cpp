@@ -26,6 +26,9 @@ void writeSwitch(TextWriter& file, bool on) {
 
 // Creates the options file; false when it cannot be created.
 bool createOptionsFile(ShellState& shell, TextWriter& file) {
+    if (shell.optionsInMemory) {
+        return false;
+    }
     const std::string name = optionsFileName(shell);
     std::unique_ptr<OutputStream> stream = shell.files.create(name);
     if (stream == nullptr) {
@@ -103,6 +106,9 @@ private:
 
 // Opens the options file; false when it cannot be opened.
 bool openOptionsFile(ShellState& shell, SourceText& text) {
+    if (shell.optionsInMemory) {
+        return false;
+    }
     const std::string name = optionsFileName(shell);
     std::unique_ptr<InputStream> stream = shell.files.openRead(name);
     if (stream == nullptr) {
@@ -216,6 +222,9 @@ bool readDxfImportOptions(ShellState& shell, DxfImportOptions& options) {
 }
 
 void deleteOptionsFile(ShellState& shell) {
+    if (shell.optionsInMemory) {
+        return;
+    }
     const std::string name = optionsFileName(shell);
     if (shell.files.openRead(name) == nullptr) {
         return;

@@ -49,6 +49,9 @@ struct DxfImportOptions {
 // defaultPrefix followed by "CTRL.VAR".
 std::string optionsFileName(const ShellState& shell);
 
+// With shell.optionsInMemory (a scriptable run) the file is never created,
+// read or deleted: writing does nothing, reading finds no file.
+
 // Replace the options file with the options, one per line. A file that
 // cannot be created is silently not written; a failed write raises
 // FatalIoError.

@@ -136,6 +136,8 @@ void showJobSummary(ShellState& shell) {
     writeAt(console, "Entity count: ", LIGHT_CYAN, 1, 3, LIGHT_GREEN);
     writeText(console, rightAligned(shell.entityCount, COUNT_FIELD_WIDTH));
     writeAt(console, SUMMARY_PROMPT, LIGHT_RED, 1, 5, WHITE);
+    // Keys pressed while the second pass ran would dismiss the summary unseen.
+    discardTypedKeys(console);
     readKeyPress(console);
 }
 

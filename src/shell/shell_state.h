@@ -15,6 +15,12 @@
 
 namespace zentrav {
 
+// The target of the job as it is being written.
+struct PendingTarget {
+    std::string temporaryName{}; // the file targetText writes, a host path; empty: none
+    std::string name{};          // the name it takes when the translation completes
+};
+
 struct ShellState {
     Console& console;  // the screen and the keyboard
     HostFiles& files;  // the host file system
@@ -30,12 +36,19 @@ struct ShellState {
     // A file name beside which translations make their private work
     // directory; empty: the default drive's directory.
     std::string workDirectoryNear{};
+    // True in a scriptable run: the options stay in memory, and CTRL.VAR is
+    // never read, written or deleted, so runs never disturb each other or a
+    // batch going on in the same directory.
+    bool optionsInMemory = false;
     std::int32_t entityCount = -1; // entities translated; below 0: not completed
     std::int32_t problemCount = 0; // messages shown in this job; negative mutes the window
     int messageRow = 1;            // row 1..11 of the error window for the next message
 
     SourceText sourceText{}; // the job's source, open for reading
     TextWriter targetText{}; // the job's target, created and open for writing
+    // The target is written under a temporary name beside it and put in
+    // place only when its translation completes (settleTarget, job_setup.h).
+    PendingTarget pendingTarget{};
 
     // When set, every message shown is also passed here as its number and
     // composed text (the scriptable command line prints them).

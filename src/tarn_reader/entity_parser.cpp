@@ -92,7 +92,8 @@ std::string readFileName(SourceText& source) {
 }
 
 // The first ten lines of an FTEXT file, each cut to 79 characters; count is
-// the index of the last line read (-1 for an empty file).
+// the index of the last line read (-1 for an empty file). Reading stops as
+// soon as the tenth line has all it can hold.
 void readTextFile(std::unique_ptr<InputStream> stream,
                   const std::string& name,
                   TarnEntity& entity) {
@@ -103,13 +104,12 @@ void readTextFile(std::unique_ptr<InputStream> stream,
         ++entity.count;
         std::string& line = entity.text[static_cast<std::size_t>(entity.count)];
         line.clear();
-        while (!file.eoln()) {
-            const char character = file.read();
-            if (line.size() < MAX_TEXT) {
-                line.push_back(character);
-            }
+        while (!file.eoln() && line.size() < MAX_TEXT) {
+            line.push_back(file.read());
         }
-        file.skipLine();
+        if (entity.count < LAST_TEXT_LINE) {
+            file.skipLine(); // the rest of a longer line is not kept
+        }
     }
     file.close();
 }
@@ -117,7 +117,10 @@ void readTextFile(std::unique_ptr<InputStream> stream,
 void readFileTextPart(TarnToDxfTranslation& translation, TarnEntity& entity) {
     ShellState& shell = translation.shell;
     const std::string name = readFileName(shell.sourceText);
-    std::unique_ptr<InputStream> stream = name.empty() ? nullptr : shell.files.openRead(name);
+    // Only an ordinary file is read: a device or a pipe may never end, and a
+    // directory holds no text.
+    std::unique_ptr<InputStream> stream =
+        name.empty() ? nullptr : shell.files.openOrdinaryFile(name);
     if (stream == nullptr) {
         reportMessage(shell, 12, name, " ");
     } else {

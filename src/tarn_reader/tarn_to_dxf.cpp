@@ -40,9 +40,12 @@ void echoAnswer(Console& console, char answer, int column, int row) {
     writeAt(console, std::string_view(&answer, 1), WHITE, column, row, WHITE);
 }
 
+// The pass title, shown at once: a pass can run for many seconds without a
+// key wait, and the screen must not go on showing the last question.
 void showPassTitle(Console& console, std::string_view title) {
     selectWindow(console, DIALOG_WINDOW);
     writeAt(console, title, LIGHT_GREY, 1, 1, WHITE);
+    refreshScreen(console);
 }
 
 // ===  The questions of the dialog, each returning the key read
@@ -259,6 +262,7 @@ void askBlend(TarnToDxfTranslation& translation) {
     writeAt(console, " C - Graphics overlaying text", LIGHT_GREY, 1, 5, WHITE);
     writeAt(console, "Enter your choice (A-B-C): ", LIGHT_RED, 1, 7, WHITE);
     writeText(console, "[A] ");
+    discardTypedKeys(console); // pressed during the first pass, before this was shown
     const int key = readAnswer(console);
     translation.options.textGraphicsBlend =
         key == 'A' || key == 'B' || key == 'C' ? static_cast<char>(key) : 'A';
@@ -273,12 +277,13 @@ void askSplineSegments(TarnToDxfTranslation& translation) {
     writeAt(console, "segments to be substituted ", LIGHT_RED, 1, 5, WHITE);
     writeAt(console, "between node points (1-5): ", LIGHT_RED, 1, 6, WHITE);
     writeText(console, "[1] ");
+    discardTypedKeys(console); // pressed during the first pass, before this was shown
     const int key = readAnswer(console);
     translation.options.splineSegments =
         static_cast<std::int16_t>(key >= '1' && key <= '5' ? key - '0' : 1);
     clearWindow(console);
     // The question comes up during the first pass, whose title it restores.
-    writeAt(console, "Executing: Pass1", LIGHT_GREY, 1, 1, WHITE);
+    showPassTitle(console, "Executing: Pass1");
 }
 
 void runTarnToDxfPasses(TarnToDxfTranslation& translation) {

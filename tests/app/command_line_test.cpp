@@ -34,6 +34,19 @@ TEST(ReadCommandLine, SeparatesDriveMappingsOptionsAndTheShellsParameters) {
          {{'C', "three"}, {'D', "two"}},
          {}},
         {"help", {"--help"}, CommandMode::Help, {}, {}},
+        {"short help", {"-h"}, CommandMode::Help, {}, {}},
+        {"short help with more", {"-h", "A"}, CommandMode::BadCommandLine, {}, {}},
+        {"host path on the request form",
+         {"A", "/home/me/a", "/home/me/b"},
+         CommandMode::BadCommandLine,
+         {},
+         {}},
+        {"host path as the joined request", {"/A/PART1"}, CommandMode::BadCommandLine, {}, {}},
+        {"relative names with backslashes",
+         {"A", "DWG\\PART1", "OUT\\PART1"},
+         CommandMode::Interactive,
+         {},
+         {"A", "DWG\\PART1", "OUT\\PART1"}},
         {"version", {"--version"}, CommandMode::Version, {}, {}},
         {"help after a drive", {"--drive", "B=x", "--help"}, CommandMode::Help, {{'B', "x"}}, {}},
         {"unknown option", {"--frobnicate"}, CommandMode::BadCommandLine, {}, {}},
@@ -66,10 +79,21 @@ TEST(ReadCommandLine, SeparatesDriveMappingsOptionsAndTheShellsParameters) {
     }
 }
 
+// A host path on the request form says how to write it instead.
+TEST(ReadCommandLine, SaysHowToWriteAHostPathOnTheRequestForm) {
+    const CommandLine commandLine = readCommandLine({"A", "PART1", "/home/me/b"});
+    EXPECT_EQ(commandLine.mode, CommandMode::BadCommandLine);
+    EXPECT_EQ(commandLine.problem,
+              "/home/me/b: in the form A PART1 PART1X, / separates the request, the source and "
+              "the target; write the path as \\home\\me\\b (quoted), or use --tarn-to-dxf or "
+              "--dxf-to-tarn with host paths");
+}
+
 TEST(HelpText, StartsWithTheUsageLineAndNamesEveryForm) {
     const std::string text = helpText();
     EXPECT_TRUE(text.starts_with(std::string(USAGE_LINE) + "\n"));
-    for (const char* form : {"--drive X=DIR", "zentrav A PART1 PART1X", "--help", "--version"}) {
+    for (const char* form : {"--drive X=DIR", "zentrav A PART1 PART1X", "--help", "-h", "--version",
+                             "--tarn-to-dxf", "--dxf-to-tarn"}) {
         EXPECT_NE(text.find(form), std::string::npos) << form;
     }
 }

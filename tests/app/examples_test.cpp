@@ -2,11 +2,14 @@
 // drawing there translates in every DXF version and output choice into a
 // well-formed DXF file, and with the default answers into exactly the DXF
 // file that stands beside it. The other files of the folder (texts named by
-// FTEXT statements) are there for the drawings to read.
+// FTEXT statements) are there for the drawings to read. A TARN drawing that
+// is itself the translation of a DXF drawing of the folder (FLANGE.TRN of
+// FLANGE.DXF) is checked the other way round by the DXF examples test.
 
 #include "app/command_line.h"
 #include "robustness/translation_check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +28,15 @@ std::string fileBytes(const fs::path& path) {
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+// The DXF drawings of the folder whose TARN file beside them is their
+// translation.
+const std::vector<std::string> DXF_SOURCES{"FLANGE"};
+
+bool translatedFromDxf(const fs::path& drawing) {
+    return std::find(DXF_SOURCES.begin(), DXF_SOURCES.end(), drawing.stem().string()) !=
+           DXF_SOURCES.end();
 }
 
 std::vector<fs::path> exampleDrawings() {
@@ -70,6 +82,9 @@ TEST(Examples, TranslateInEveryVersionIntoWellFormedFiles) {
 
 TEST(Examples, TranslateWithTheDefaultAnswersIntoTheFileBesideThem) {
     for (const fs::path& drawing : exampleDrawings()) {
+        if (translatedFromDxf(drawing)) {
+            continue;
+        }
         SCOPED_TRACE(drawing.filename().string());
         fs::path expected = drawing;
         expected.replace_extension(".DXF");

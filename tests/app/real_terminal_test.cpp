@@ -3,6 +3,7 @@
 // presses E at the main menu and checks that the program ends with status 0
 // and leaves the terminal as it found it.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,90 @@ TEST(RealTerminal, ShowsTheMainMenuAndExitsWithEAndTheTerminalRestored) {
     EXPECT_EQ(tmux.display("#{cursor_flag}"), "1") << "the cursor stayed hidden";
     pane = tmux.capture();
     EXPECT_EQ(pane.find("ZENTRAV offers:"), std::string::npos) << pane;
+    fs::remove_all(directory);
+}
+
+// A drawing large enough that its first pass takes a while: as soon as the
+// dialog ends, window 3 says "Executing: Pass1" for the whole pass; a key
+// typed meanwhile does not answer the blend question that follows it;
+// Ctrl-C there ends the program with status 130 and leaves the older
+// target as it was and nothing else.
+TEST(RealTerminal, ShowsTheFirstPassAtOnceAndDropsKeysTypedDuringIt) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    char pattern[] = "/tmp/zentrav-terminal-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path directory = pattern;
+    const fs::path work = directory / "work";
+    fs::create_directory(work);
+    {
+        std::ofstream drawing(work / "PART1.TRN", std::ios::binary);
+        // Circles are the slowest statements of a first pass, which
+        // dissects each into chord points for the drawing's extents.
+        drawing << "TEXT 0,0,\"A\"\r\n";
+        const std::string circle = "CIRCLE 5,5,0,2\r\n";
+        std::string block;
+        for (int i = 0; i < 1000; ++i) {
+            block += circle;
+        }
+        for (int i = 0; i < 150; ++i) {
+            drawing << block;
+        }
+        std::ofstream old(work / "OUT.DXF", std::ios::binary);
+        old << "an older translation\r\n";
+    }
+    const std::string script = "cd " + quoted(work.string()) + " && " + quoted(ZENTRAV_BINARY) +
+                               " A PART1 OUT; echo $? > ../status; sleep 60";
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.start(script));
+    std::string pane;
+    ASSERT_TRUE(eventually([&] {
+        pane = tmux.capture();
+        return pane.find("For which AutoCAD DXF version is") != std::string::npos;
+    })) << pane;
+    // Version D: version, polylines, arcs, view text, view drawing.
+    for (int i = 0; i < 4; ++i) {
+        tmux.sendKeys("Enter");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(eventually(
+        [&] { return tmux.capture().find("drawing entities (Y/N)?") != std::string::npos; }));
+    tmux.sendKeys("Enter");
+    EXPECT_TRUE(eventually([&] {
+        pane = tmux.capture();
+        return line(pane, 14) == "Executing: Pass1";
+    })) << pane;
+    EXPECT_EQ(pane.find("drawing entities (Y/N)?"), std::string::npos) << pane;
+    tmux.sendKeys("C"); // typed while the pass runs
+
+    bool asked = false;
+    for (int i = 0; i < 2400 && !asked; ++i) { // a slow (sanitizer) build takes a while
+        pane = tmux.capture();
+        asked = pane.find("Enter your choice (A-B-C): [A]") != std::string::npos;
+        if (!asked) {
+            EXPECT_EQ(line(pane, 14), "Executing: Pass1") << pane;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ASSERT_TRUE(asked) << pane;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    pane = tmux.capture();
+    EXPECT_NE(pane.find("Text and Graphics Blend"), std::string::npos)
+        << "the key typed during the pass answered the question:\n"
+        << pane;
+
+    tmux.sendKeys("C-c");
+    ASSERT_TRUE(eventually([&] { return fileText(directory / "status") == "130\n"; }))
+        << tmux.capture();
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"OUT.DXF", "PART1.TRN"}));
+    EXPECT_TRUE(fileText(work / "OUT.DXF") == "an older translation\r\n")
+        << "the older target was replaced";
     fs::remove_all(directory);
 }
 

@@ -5,7 +5,7 @@
 // the same way.
 
 #include "app/command_line.h"
-#include "app/unavailable_translators.h"
+#include "dxf_reader/dxf_to_tarn.h"
 #include "platform/fatal_io_error.h"
 #include "platform/host_files.h"
 #include "shell/console.h"
@@ -13,10 +13,13 @@
 #include "shell/messages.h"
 #include "support/scripted_terminal.h"
 #include "tarn_reader/tarn_to_dxf.h"
+#include "tarn_writer/text_fonts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -124,24 +127,56 @@ struct ProgramRun {
     std::string errors; // standard error
 };
 
+// How the program is started, beyond its arguments and directory.
+struct StartOptions {
+    std::string limitFileSize = ""; // bytes a process may write to one file; "" no limit
+    bool closedOutput = false;      // standard output a pipe nobody reads
+    bool removedDirectory = false;  // the directory is removed before the program starts
+    fs::path outputs = {};          // where .stdout and .stderr go; empty: the directory
+                                    // (its parent when it is removed)
+};
+
+fs::path outputsOf(const fs::path& directory, const StartOptions& options) {
+    if (!options.outputs.empty()) {
+        return options.outputs;
+    }
+    return options.removedDirectory ? directory.parent_path() : directory;
+}
+
 // Starts the program with arguments in directory, standard output and
-// error into files there; returns its process id.
+// error into files there (or beside it when the directory goes); returns
+// its process id. Signals have their default actions, as from a shell.
 pid_t startProgram(const std::vector<std::string>& arguments,
                    const fs::path& directory,
-                   const std::string& limitFileSize = "") {
+                   const StartOptions& options = {}) {
+    const fs::path outputs = outputsOf(directory, options);
+    int pipeEnds[2] = {-1, -1};
+    if (options.closedOutput && pipe(pipeEnds) != 0) {
+        return -1;
+    }
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(directory.c_str()) != 0) {
             _exit(126);
         }
-        const int output = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errors = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(output, STDOUT_FILENO);
+        const int output = open((outputs / ".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errors = open((outputs / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(options.closedOutput ? pipeEnds[1] : output, STDOUT_FILENO);
         dup2(errors, STDERR_FILENO);
-        if (!limitFileSize.empty()) {
-            // Writes beyond the limit fail with EFBIG instead of a signal.
-            signal(SIGXFSZ, SIG_IGN);
-            const rlim_t bytes = std::strtoul(limitFileSize.c_str(), nullptr, 10);
+        if (options.closedOutput) {
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+        }
+        if (options.removedDirectory && rmdir(directory.c_str()) != 0) {
+            _exit(125);
+        }
+        for (const int signalNumber : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
+            signal(signalNumber, SIG_DFL);
+        }
+        const rlimit noCore{0, 0}; // a crash must leave nothing, not even a core file
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (!options.limitFileSize.empty()) {
+            const rlim_t bytes = std::strtoul(options.limitFileSize.c_str(), nullptr, 10);
             const rlimit limit{bytes, bytes};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
@@ -153,26 +188,51 @@ pid_t startProgram(const std::vector<std::string>& arguments,
         execv(ZENTRAV_BINARY, argv.data());
         _exit(127);
     }
+    if (options.closedOutput) {
+        close(pipeEnds[0]); // nobody reads: the program's first line meets a closed pipe
+        close(pipeEnds[1]);
+    }
     return child;
 }
 
-ProgramRun finishProgram(pid_t child, const fs::path& directory) {
+ProgramRun finishProgram(pid_t child, const fs::path& directory, const StartOptions& options = {}) {
+    const fs::path outputs = outputsOf(directory, options);
     ProgramRun run;
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child) {
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    run.output = readFile(directory / ".stdout");
-    run.errors = readFile(directory / ".stderr");
-    fs::remove(directory / ".stdout");
-    fs::remove(directory / ".stderr");
+    run.output = readFile(outputs / ".stdout");
+    run.errors = readFile(outputs / ".stderr");
+    fs::remove(outputs / ".stdout");
+    fs::remove(outputs / ".stderr");
     return run;
 }
 
 ProgramRun runProgram(const std::vector<std::string>& arguments,
                       const fs::path& directory,
-                      const std::string& limitFileSize = "") {
-    return finishProgram(startProgram(arguments, directory, limitFileSize), directory);
+                      const StartOptions& options = {}) {
+    return finishProgram(startProgram(arguments, directory, options), directory, options);
+}
+
+// Waits for a started program at most seconds; one still running then is
+// killed (status 128 + SIGKILL).
+ProgramRun finishWithin(pid_t child, const fs::path& directory, int seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            ProgramRun run;
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            run.output = readFile(directory / ".stdout");
+            run.errors = readFile(directory / ".stderr");
+            fs::remove(directory / ".stdout");
+            fs::remove(directory / ".stderr");
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    return finishProgram(child, directory);
 }
 
 // The interactive road: the program's shell on a scripted keyboard and the
@@ -192,8 +252,7 @@ void translateInteractively(const fs::path& directory,
         Console console{.terminal = terminal};
         ShellState shell{.console = console, .files = *files};
         const Translators translators{.translateTarnToDxf = translateTarnToDxf,
-                                      .translateDxfToTarn =
-                                          makeUnavailableTranslators().translateDxfToTarn};
+                                      .translateDxfToTarn = translateDxfToTarn};
         try {
             EXPECT_EQ(runShell(shell, translators, request), 0);
         } catch (const ScriptExhausted& exhausted) {
@@ -261,8 +320,8 @@ TEST(ScriptedTranslation, PrintsOneLinePerDrawingAndEveryMessageNumberedOnStanda
         runProgram({"--tarn-to-dxf", "PART1.TRN", "PART1.DXF"}, directory.path());
     EXPECT_EQ(run.status, STATUS_COMPLETED);
     EXPECT_EQ(run.output, "PART1.TRN -> PART1.DXF: 4 entities\n");
-    EXPECT_EQ(run.errors, "5. Invalid command entry (QUUX    )\n"
-                          "6. Level referenced exceeds limit (300)\n");
+    EXPECT_EQ(run.errors, "PART1.TRN: 5. Invalid command entry (QUUX    )\n"
+                          "PART1.TRN: 6. Level referenced exceeds limit (300)\n");
     EXPECT_EQ(fs::status(directory / "PART1.DXF").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const std::string target = readFile(directory / "PART1.DXF");
@@ -280,11 +339,28 @@ TEST(ScriptedTranslation, TranslatesEveryMatchOfAWildcardIntoTheTargetDirectory)
     writeFile(directory / "dwg/NOTES.TXT", "not a drawing\r\n");
     const ProgramRun run = runProgram({"--tarn-to-dxf", "dwg/*.trn", "out"}, directory.path());
     EXPECT_EQ(run.status, STATUS_COMPLETED) << run.errors;
+    // Every target ends in .DXF, whatever the case of its source's name:
+    // the full-screen form appends the extension so too.
     EXPECT_EQ(run.output, "dwg/P1.TRN -> out/P1.DXF: 1 entities\n"
-                          "dwg/p2.trn -> out/p2.dxf: 2 entities\n");
+                          "dwg/p2.trn -> out/p2.DXF: 2 entities\n");
     EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(entries(directory / "out"), (std::vector<std::string>{"P1.DXF", "p2.dxf"}));
+    EXPECT_EQ(entries(directory / "out"), (std::vector<std::string>{"P1.DXF", "p2.DXF"}));
     EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"dwg", "out"}));
+}
+
+// The warnings of a batch can be told apart: each line names its drawing.
+TEST(ScriptedTranslation, NamesTheSourceOfEveryMessageOfABatch) {
+    const TemporaryDirectory directory;
+    fs::create_directory(directory / "out");
+    writeFile(directory / "A.TRN", "LINE 0, 0, 0, 1, 1, 0\r\nQUUX 1\r\n");
+    writeFile(directory / "B.TRN", "SETLEV 0\r\nLINE 0, 0, 0, 1, 1, 0\r\nQQQ\r\n");
+    const ProgramRun run = runProgram({"--tarn-to-dxf", "?.TRN", "out"}, directory.path());
+    EXPECT_EQ(run.status, STATUS_COMPLETED) << run.errors;
+    EXPECT_EQ(run.errors, "A.TRN: 5. Invalid command entry (QUUX    )\n"
+                          "B.TRN: 6. Level referenced exceeds limit (0)\n"
+                          "B.TRN: 5. Invalid command entry (QQQ     )\n");
+    EXPECT_EQ(run.output, "A.TRN -> out/A.DXF: 2 entities\n"
+                          "B.TRN -> out/B.DXF: 3 entities\n");
 }
 
 // SOURCE and TARGET are host paths: a drive letter given with --drive
@@ -304,15 +380,16 @@ TEST(ScriptedTranslation, UsesThePathsAsGivenWhateverTheDriveLetters) {
 }
 
 // Files of the user's own that are named like the translation's work files
-// stay as they are; CTRL.VAR and the work directories are gone at the end.
+// stay as they are, and so does the CTRL.VAR of a full-screen batch going on
+// in the same directory; no work directory is left at the end.
 TEST(ScriptedTranslation, LeavesTheUsersFilesAndNoWorkFilesBehind) {
     const TemporaryDirectory directory;
     writeFile(directory / "PART1.TRN", WARNING_DRAWING);
-    const std::vector<std::pair<std::string, std::string>> userFiles{{"NOTES.TMP", "my notes\n"},
-                                                                     {"PTS.ARR", "my points\n"},
-                                                                     {"TABLE.TMP", "my table\n"},
-                                                                     {"DIM_BLK.TMP", "my blocks\n"},
-                                                                     {"OLD.BLK", "my block\n"}};
+    const std::vector<std::pair<std::string, std::string>> userFiles{
+        {"NOTES.TMP", "my notes\n"}, {"PTS.ARR", "my points\n"},
+        {"TABLE.TMP", "my table\n"}, {"DIM_BLK.TMP", "my blocks\n"},
+        {"OLD.BLK", "my block\n"},   {"CTRL.VAR", "A\r\n2\r\n0\r\nY\r\n1\r\n1\r\nB\r\n3\r\n"},
+        {"IO_TEST.DEF", "mine\n"}};
     for (const auto& [name, bytes] : userFiles) {
         writeFile(directory / name, bytes);
     }
@@ -322,8 +399,7 @@ TEST(ScriptedTranslation, LeavesTheUsersFilesAndNoWorkFilesBehind) {
     for (const auto& [name, bytes] : userFiles) {
         EXPECT_EQ(readFile(directory / name), bytes) << name;
     }
-    EXPECT_FALSE(fs::exists(directory / "CTRL.VAR"));
-    EXPECT_TRUE(noWorkDirectory(directory.path()));
+    EXPECT_EQ(entries(directory.path()).size(), userFiles.size() + 2);
 }
 
 TEST(ScriptedTranslation, RefusesABadCommandLineWithStatusTwoAndTheUsage) {
@@ -400,6 +476,8 @@ TEST(ScriptedTranslation, ReportsAFileThatCannotBeReadOrWrittenWithStatusOne) {
         std::string limitFileSize; // bytes a process may write to one file; "" no limit
         std::string_view errors;
     };
+    // The file-size limit comes with SIGXFSZ at its default action, which
+    // would kill a program that does not ignore it.
     const Case cases[] = {
         {"missing source",
          {"--tarn-to-dxf", "MISSING.TRN", "PART1.DXF"},
@@ -417,11 +495,10 @@ TEST(ScriptedTranslation, ReportsAFileThatCannotBeReadOrWrittenWithStatusOne) {
          {"--tarn-to-dxf", "PART1.TRN", "PART1.DXF"},
          "4096",
          "zentrav: write failed: PART1.DXF: File too large\n"},
-        {"direction not in this build",
-         {"--dxf-to-tarn", "--tarn-version", "C", "PART1.DXF", "PART1.TRN"},
+        {"missing DXF source",
+         {"--dxf-to-tarn", "--tarn-version", "C", "MISSING.DXF", "PART1.TRN"},
          "",
-         "zentrav: DXF to TARN translation is not available in this build. (PART1.DXF not "
-         "translated)\n"},
+         "zentrav: open failed: MISSING.DXF: No such file or directory\n"},
     };
     std::string drawing;
     for (int i = 0; i < 200; ++i) {
@@ -432,12 +509,164 @@ TEST(ScriptedTranslation, ReportsAFileThatCannotBeReadOrWrittenWithStatusOne) {
         const TemporaryDirectory directory;
         writeFile(directory / "PART1.TRN", drawing);
         writeFile(directory / "PART1.DXF", "an older translation\r\n");
-        const ProgramRun run = runProgram(c.arguments, directory.path(), c.limitFileSize);
+        const ProgramRun run =
+            runProgram(c.arguments, directory.path(), {.limitFileSize = c.limitFileSize});
         EXPECT_EQ(run.status, STATUS_FILE_FAILED);
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"PART1.DXF", "PART1.TRN"}));
         EXPECT_EQ(readFile(directory / "PART1.DXF"), "an older translation\r\n");
+    }
+}
+
+// A standard output that nobody reads ends the run at its first line, as
+// any failed write does: status 1, one line on standard error, and no work
+// directory, temporary file or CTRL.VAR left behind.
+TEST(ScriptedTranslation, EndsWithStatusOneWhenStandardOutputIsClosed) {
+    const TemporaryDirectory directory;
+    fs::create_directory(directory / "a");
+    fs::create_directory(directory / "out");
+    writeFile(directory / "a/P1.TRN", "LINE 0, 0, 0, 1, 1, 0\r\n");
+    writeFile(directory / "a/P2.TRN", "LINE 0, 0, 0, 2, 2, 0\r\n");
+    const ProgramRun run =
+        runProgram({"--tarn-to-dxf", "a/*.TRN", "out"}, directory.path(), {.closedOutput = true});
+    EXPECT_EQ(run.status, STATUS_FILE_FAILED);
+    EXPECT_EQ(run.errors, "zentrav: write failed: standard output: Broken pipe\n");
+    // The first drawing was complete before its line was written.
+    EXPECT_EQ(entries(directory / "out"), std::vector<std::string>{"P1.DXF"});
+    EXPECT_EQ(entries(directory / "a"), (std::vector<std::string>{"P1.TRN", "P2.TRN"}));
+    EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"a", "out"}));
+}
+
+// Started in a directory it cannot write (here one that no longer exists,
+// which no user, root included, can write), a run makes its work files
+// beside its target and gives the full translation; a target there too
+// cannot be written at all: status 1 and nothing written.
+TEST(ScriptedTranslation, NeedsNoWritableCurrentDirectory) {
+    const TemporaryDirectory directory;
+    fs::create_directory(directory / "work");
+    fs::create_directory(directory / "gone");
+    writeFile(directory / "work/PART1.TRN", BOTH_ROADS_DRAWING);
+    const ProgramRun expected =
+        runProgram({"--tarn-to-dxf", "--spline-segments", "2", "PART1.TRN", "EXPECTED.DXF"},
+                   directory / "work");
+    ASSERT_EQ(expected.status, STATUS_COMPLETED) << expected.errors;
+
+    const ProgramRun run = runProgram({"--tarn-to-dxf", "--spline-segments", "2",
+                                       (directory / "work/PART1.TRN").string(),
+                                       (directory / "work/PART1.DXF").string()},
+                                      directory / "gone", {.removedDirectory = true});
+    EXPECT_EQ(run.status, STATUS_COMPLETED) << run.errors;
+    // The same messages (message 9 not among them), named after the source as given.
+    std::string messages = expected.errors;
+    for (std::size_t at = 0; (at = messages.find("PART1.TRN: ", at)) != std::string::npos;) {
+        const std::string named = (directory / "work/PART1.TRN").string() + ": ";
+        messages.replace(at, 11, named);
+        at += named.size();
+    }
+    EXPECT_EQ(run.errors, messages);
+    EXPECT_EQ(readFile(directory / "work/PART1.DXF"), readFile(directory / "work/EXPECTED.DXF"));
+    EXPECT_EQ(entries(directory / "work"),
+              (std::vector<std::string>{"EXPECTED.DXF", "PART1.DXF", "PART1.TRN"}));
+
+    fs::create_directory(directory / "gone");
+    const ProgramRun nowhere =
+        runProgram({"--tarn-to-dxf", (directory / "work/PART1.TRN").string(), "LOST.DXF"},
+                   directory / "gone", {.removedDirectory = true});
+    EXPECT_EQ(nowhere.status, STATUS_FILE_FAILED);
+    EXPECT_EQ(nowhere.output, "");
+    EXPECT_EQ(nowhere.errors, "zentrav: create failed: LOST.DXF: No such file or directory\n");
+    EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"work"}));
+}
+
+// Runs share a directory without disturbing each other: eight at once over
+// the same drawings, each with its own answers and target directory, give
+// the targets that the same runs give one after the other, and leave
+// nothing else behind.
+TEST(ScriptedTranslation, RunsAtOnceInOneDirectoryAreIndependent) {
+    const TemporaryDirectory directory;
+    for (const char* name : {"P1.TRN", "P2.TRN", "P3.TRN"}) {
+        writeFile(directory / name, BOTH_ROADS_DRAWING);
+    }
+    writeFile(directory / "CTRL.VAR", "B\r\n2\r\n0\r\nN\r\n0\r\n0\r\nA\r\n1\r\n");
+    const std::vector<std::vector<std::string>> answers{
+        {},
+        {"--dxf-version", "A"},
+        {"--dxf-version", "B", "--lines"},
+        {"--dxf-version", "C", "--dims", "3", "--blend", "B"},
+        {"--arcs-to-segments", "--spline-segments", "4"},
+        {"--view-text", "--view-drawing", "--blend", "C"},
+        {"--dxf-version", "B", "--dims", "2", "--arcs-to-segments"},
+        {"--polylines", "--spline-segments", "5"},
+    };
+    const auto arguments = [&](std::size_t i, const std::string& out) {
+        std::vector<std::string> all{"--tarn-to-dxf"};
+        all.insert(all.end(), answers[i].begin(), answers[i].end());
+        all.insert(all.end(), {"*.TRN", out});
+        return all;
+    };
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const std::string out = "serial" + std::to_string(i);
+        fs::create_directory(directory / out);
+        const ProgramRun run = runProgram(arguments(i, out), directory.path());
+        ASSERT_EQ(run.status, STATUS_COMPLETED) << run.errors;
+    }
+    // Started together, each into a directory of its own outside, where
+    // its standard output and error go too.
+    const TemporaryDirectory outside;
+    std::vector<pid_t> children;
+    std::vector<fs::path> places;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        places.push_back(outside / ("at-once" + std::to_string(i)));
+        fs::create_directory(places.back());
+        children.push_back(startProgram(arguments(i, places.back().string()), directory.path(),
+                                        {.outputs = places.back()}));
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ProgramRun run = finishProgram(children[i], directory.path(), {.outputs = places[i]});
+        EXPECT_EQ(run.status, STATUS_COMPLETED) << run.errors;
+        // Fourteen statements in each drawing.
+        std::string lines;
+        for (const char* name : {"P1", "P2", "P3"}) {
+            lines += std::string(name) + ".TRN -> " + places[i].string() + "/" + name +
+                     ".DXF: 14 entities\n";
+        }
+        EXPECT_EQ(run.output, lines);
+    }
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(i);
+        const fs::path serial = directory / ("serial" + std::to_string(i));
+        EXPECT_EQ(entries(places[i]), (std::vector<std::string>{"P1.DXF", "P2.DXF", "P3.DXF"}));
+        for (const char* name : {"P1.DXF", "P2.DXF", "P3.DXF"}) {
+            EXPECT_TRUE(readFile(places[i] / name) == readFile(serial / name)) << name;
+        }
+    }
+    std::vector<std::string> expected{"CTRL.VAR", "P1.TRN", "P2.TRN", "P3.TRN"};
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        expected.push_back("serial" + std::to_string(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(directory.path()), expected);
+    EXPECT_EQ(readFile(directory / "CTRL.VAR"), "B\r\n2\r\n0\r\nN\r\n0\r\n0\r\nA\r\n1\r\n");
+}
+
+// An FTEXT that names a device that never ends, or a directory, gets
+// message 12 at once, and the translation goes on.
+TEST(ScriptedTranslation, FtextOfAnythingButAnOrdinaryFileGivesMessageTwelveAtOnce) {
+    for (const char* name : {"/dev/zero", "/tmp", "NOTES"}) {
+        SCOPED_TRACE(name);
+        const TemporaryDirectory directory;
+        fs::create_directory(directory / "NOTES");
+        writeFile(directory / "PART1.TRN", "FTEXT 0,0," + std::string(name) +
+                                               ",0,2,1,1,4,6,1,0,0,1\r\nLINE 0, 0, 0, 1, 1, 0\r\n");
+        const pid_t child =
+            startProgram({"--tarn-to-dxf", "PART1.TRN", "PART1.DXF"}, directory.path());
+        const ProgramRun run = finishWithin(child, directory.path(), 20);
+        EXPECT_EQ(run.status, STATUS_COMPLETED) << run.errors;
+        EXPECT_EQ(run.errors,
+                  "PART1.TRN: 12. Unable to read FTEXT file (" + std::string(name) + ")\n");
+        EXPECT_EQ(run.output, "PART1.TRN -> PART1.DXF: 2 entities\n");
     }
 }
 
@@ -461,33 +690,56 @@ TEST(ScriptedTranslation, GoesOnWithTheBatchAfterADrawingFails) {
     EXPECT_TRUE(noWorkDirectory(directory.path()));
 }
 
-// SIGTERM while the drawing is being read: status 128 + 15, and the run
-// leaves no partial target, the old target as it was, no work directory and
-// no CTRL.VAR. The drawing comes through a pipe, so the program is surely
-// still reading when the signal arrives.
+// A signal while the drawing is being read: Ctrl-C, SIGTERM, SIGHUP and
+// SIGQUIT end the run with status 128 + the signal after the clean-up; a
+// crash (SIGSEGV, SIGABRT) cannot unwind, but its handler removes the work
+// directory and the incomplete target before the signal ends the program.
+// Either way no partial target, the old target as it was, no work
+// directory and no CTRL.VAR. The drawing comes through a pipe, so the
+// program is surely still reading when the signal arrives.
 TEST(ScriptedTranslation, LeavesNothingButTheOldTargetWhenInterrupted) {
-    const TemporaryDirectory directory;
-    const fs::path pipe = directory / "PART1.TRN";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-    writeFile(directory / "PART1.DXF", "an older translation\r\n");
-    const pid_t child = startProgram({"--tarn-to-dxf", "PART1.TRN", "PART1.DXF"}, directory.path());
-    const int writer = open(pipe.c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
-    const std::string lines = "LINE 0, 0, 0, 10, 10, 0\r\nCIRCLE 5, 5, 0, 2, 1\r\n";
-    ASSERT_EQ(write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    // The translation has begun once its target's work directory is there.
-    for (int i = 0; i < 500 && noWorkDirectory(directory.path()); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        const TemporaryDirectory directory;
+        const fs::path pipe = directory / "PART1.TRN";
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+        writeFile(directory / "PART1.DXF", "an older translation\r\n");
+        const pid_t child =
+            startProgram({"--tarn-to-dxf", "PART1.TRN", "PART1.DXF"}, directory.path());
+        // The program opens the pipe to read it; a program that never does
+        // must not hang the test.
+        int writer = -1;
+        for (int i = 0; i < 1000 && writer < 0; ++i) {
+            writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (writer < 0) {
+            kill(child, SIGKILL);
+            finishProgram(child, directory.path());
+            ADD_FAILURE() << "the program did not open its drawing";
+            continue;
+        }
+        fcntl(writer, F_SETFL, fcntl(writer, F_GETFL) & ~O_NONBLOCK);
+        const std::string lines = "ARRAY PTS[2]={1 2 }\r\nLINE 0, 0, 0, 10, 10, 0\r\n"
+                                  "CIRCLE 5, 5, 0, 2, 1\r\n";
+        ASSERT_EQ(write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        // The translation has begun once its target's temporary file and its
+        // work directory are there.
+        for (int i = 0; i < 500 && entries(directory.path()).size() < 6; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(entries(directory.path()).size(), 6u); // with .stdout, .stderr
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(child, signalNumber);
+        const ProgramRun run = finishProgram(child, directory.path());
+        close(writer);
+        EXPECT_EQ(run.status, 128 + signalNumber);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"PART1.DXF", "PART1.TRN"}));
+        EXPECT_EQ(readFile(directory / "PART1.DXF"), "an older translation\r\n");
     }
-    EXPECT_FALSE(noWorkDirectory(directory.path()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kill(child, SIGTERM);
-    const ProgramRun run = finishProgram(child, directory.path());
-    close(writer);
-    EXPECT_EQ(run.status, 128 + SIGTERM);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"PART1.DXF", "PART1.TRN"}));
-    EXPECT_EQ(readFile(directory / "PART1.DXF"), "an older translation\r\n");
 }
 
 // The run around the translator, with stand-ins for it on the host's files
@@ -517,8 +769,33 @@ TEST(TarnToDxfCommand, KeepsTheTranslatorsContractAndDropsAnIncompleteTarget) {
              shell.targetText.close();
              shell.entityCount = 7;
          },
-         STATUS_COMPLETED, "PART1.TRN -> PART1.DXF: 7 entities\n", "5. Invalid command entry (X)\n",
-         "NEW\r\n"},
+         STATUS_COMPLETED, "PART1.TRN -> PART1.DXF: 7 entities\n",
+         "PART1.TRN: 5. Invalid command entry (X)\n", "NEW\r\n"},
+        {"completed without its work files",
+         [](ShellState& shell, const TarnToDxfOptions&) {
+             reportMessage(shell, 9, " ", " ");
+             shell.targetText.writeLine("NO TABLES");
+             shell.sourceText.close();
+             shell.targetText.close();
+             shell.entityCount = 1;
+         },
+         STATUS_FILE_FAILED, "",
+         "PART1.TRN: 9. Temporary file space unavailable\n"
+         "zentrav: translation failed: PART1.TRN: its work files could not be written beside "
+         "PART1.DXF\n",
+         "OLD"},
+        {"its work directory beside the target, its target under a temporary name",
+         [](ShellState& shell, const TarnToDxfOptions&) {
+             EXPECT_EQ(workDirectoryNearName(shell), "./PART1.DXF");
+             EXPECT_TRUE(shell.optionsInMemory);
+             EXPECT_TRUE(shell.targetText.name().starts_with("./.zentrav-"))
+                 << shell.targetText.name();
+             EXPECT_TRUE(shell.targetText.name().ends_with(".DXF"));
+             EXPECT_TRUE(fs::exists(shell.targetText.name()));
+             writeTarnToDxfOptions(shell, TarnToDxfOptions{}); // kept in memory
+             shell.entityCount = 0;
+         },
+         STATUS_COMPLETED, "PART1.TRN -> PART1.DXF: 0 entities\n", "", ""},
         {"a question asked where no terminal is",
          [](ShellState& shell, const TarnToDxfOptions&) {
              shell.targetText.writeLine("PARTIAL");
@@ -538,6 +815,14 @@ TEST(TarnToDxfCommand, KeepsTheTranslatorsContractAndDropsAnIncompleteTarget) {
              throw FatalIoError("write", shell.targetText.name(), "No space left on device");
          },
          STATUS_FILE_FAILED, "", "zentrav: write failed: PART1.DXF: No space left on device\n",
+         "OLD"},
+        {"cancelled as the DXF-to-TARN dialog cancels, deleting its own target",
+         [](ShellState& shell, const TarnToDxfOptions&) {
+             const std::string name = shell.targetText.name();
+             shell.targetText.abandon();
+             shell.files.remove(name);
+         },
+         STATUS_FILE_FAILED, "", "zentrav: translation failed: PART1.TRN: it did not complete\n",
          "OLD"},
     };
     for (const CommandRunCase& c : cases) {
@@ -559,9 +844,68 @@ TEST(TarnToDxfCommand, KeepsTheTranslatorsContractAndDropsAnIncompleteTarget) {
         EXPECT_EQ(output.str(), c.output);
         EXPECT_EQ(errors.str(), c.errors);
         EXPECT_EQ(readFile("PART1.DXF"), c.target);
-        EXPECT_EQ(entries("."), (std::vector<std::string>{"PART1.DXF", "PART1.TRN"}));
+        EXPECT_EQ(entries("."), (std::vector<std::string>{"CTRL.VAR", "PART1.DXF", "PART1.TRN"}));
+        EXPECT_EQ(readFile("CTRL.VAR"), "B\r\n");
         fs::current_path(before);
     }
+}
+
+// The DXF-to-TARN run is the same run: its options bound, its target a .TRN
+// file written under a temporary name, its messages named after the source.
+TEST(DxfToTarnCommand, RunsTheTranslationWithTheOptionsGiven) {
+    const TemporaryDirectory directory;
+    const fs::path before = fs::current_path();
+    fs::current_path(directory.path());
+    fs::create_directory("out");
+    writeFile("a.dxf", "  0\r\nEOF\r\n");
+    writeFile("B.DXF", "  0\r\nEOF\r\n");
+    const CommandLine commandLine =
+        readCommandLine({"--dxf-to-tarn", "--tarn-version", "C", "--font", "3", "*.dxf", "out"});
+    ASSERT_EQ(commandLine.mode, CommandMode::DxfToTarn);
+    std::vector<std::string> seen;
+    const DxfToTarnEntry translate = [&](ShellState& shell, const DxfImportOptions& options) {
+        EXPECT_EQ(options.tarnVersion, TarnVersion::C);
+        EXPECT_EQ(options.textFontCode, textFontCodeForKey('3', TarnVersion::C));
+        EXPECT_TRUE(shell.targetText.name().ends_with(".TRN"));
+        EXPECT_EQ(workDirectoryNearName(shell), "./" + shell.targetName);
+        seen.push_back(shell.sourceName);
+        reportMessage(shell, 24, "Q", " ");
+        shell.targetText.writeLine("VIEW    1");
+        shell.sourceText.close();
+        shell.targetText.close();
+        shell.entityCount = 2;
+    };
+    std::ostringstream output;
+    std::ostringstream errors;
+    const std::unique_ptr<HostFiles> files = makeHostFiles();
+    EXPECT_EQ(runDxfToTarnCommand(*files, commandLine.translation, translate, output, errors),
+              STATUS_COMPLETED);
+    EXPECT_EQ(seen, (std::vector<std::string>{"B.DXF", "a.dxf"}));
+    EXPECT_EQ(output.str(), "B.DXF -> out/B.TRN: 2 entities\n"
+                            "a.dxf -> out/a.TRN: 2 entities\n");
+    EXPECT_EQ(errors.str(), "B.DXF: 24. Seqend without a beginning entity\n"
+                            "a.dxf: 24. Seqend without a beginning entity\n");
+    EXPECT_EQ(entries("out"), (std::vector<std::string>{"B.TRN", "a.TRN"}));
+    EXPECT_EQ(readFile("out/a.TRN"), "VIEW    1\r\n");
+    EXPECT_EQ(entries("."), (std::vector<std::string>{"B.DXF", "a.dxf", "out"}));
+    fs::current_path(before);
+}
+
+// The DXF-to-TARN translation itself on the command line: a drawing of one
+// line gives a TARN file and its count, and leaves no CTRL.VAR behind.
+TEST(ScriptedTranslation, TranslatesADxfDrawingIntoTarn) {
+    const TemporaryDirectory directory;
+    writeFile(directory / "PART1.DXF", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
+                                       "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n"
+                                       " 11\r\n10.0\r\n 21\r\n5.0\r\n"
+                                       "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+    const ProgramRun run =
+        runProgram({"--dxf-to-tarn", "--font", "2", "PART1.DXF", "PART1.TRN"}, directory.path());
+    EXPECT_EQ(run.status, STATUS_COMPLETED) << run.errors;
+    EXPECT_EQ(run.output, "PART1.DXF -> PART1.TRN: 1 entities\n");
+    const std::string target = readFile(directory / "PART1.TRN");
+    EXPECT_NE(target.find("LINE"), std::string::npos) << target;
+    EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"PART1.DXF", "PART1.TRN"}));
 }
 
 TEST(ScriptedTranslation, HelpNamesTheScriptableForms) {
@@ -569,7 +913,39 @@ TEST(ScriptedTranslation, HelpNamesTheScriptableForms) {
     const ProgramRun run = runProgram({"--help"}, directory.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.output.starts_with(usageText())) << run.output;
-    EXPECT_NE(run.output.find("SOURCE -> TARGET: N entities"), std::string::npos);
+    for (const char* phrase :
+         {"SOURCE -> TARGET: N entities", "SOURCE: N. text", "names take \\ between directories",
+          "\\home\\me\\a", "statements read from a TARN source", "--font 1-6"}) {
+        EXPECT_NE(run.output.find(phrase), std::string::npos) << phrase;
+    }
+    // -h is --help, not a request letter that opens the menu.
+    const ProgramRun shortForm = runProgram({"-h"}, directory.path());
+    EXPECT_EQ(shortForm.status, 0);
+    EXPECT_EQ(shortForm.output, run.output);
+}
+
+// On the request form "/" separates the fields: a host path would silently
+// become other fields, so it is refused with the way to write it.
+TEST(ScriptedTranslation, RefusesAHostPathOnTheRequestForm) {
+    const TemporaryDirectory directory;
+    const ProgramRun run = runProgram({"A", "/home/me/a", "/home/me/b"}, directory.path());
+    EXPECT_EQ(run.status, STATUS_BAD_COMMAND_LINE);
+    EXPECT_EQ(run.errors, "zentrav: /home/me/a: in the form A PART1 PART1X, / separates the "
+                          "request, the source and the target; write the path as \\home\\me\\a "
+                          "(quoted), or use --tarn-to-dxf or --dxf-to-tarn with host paths\n" +
+                              usageText());
+    EXPECT_EQ(entries(directory.path()), std::vector<std::string>{});
+}
+
+// Esc at the first question of the dialog leaves an older target byte for
+// byte, and no empty or temporary file beside it.
+TEST(InteractiveTranslation, EscInTheDialogLeavesTheOlderTarget) {
+    const TemporaryDirectory directory;
+    writeFile(directory / "PART1.TRN", BOTH_ROADS_DRAWING);
+    writeFile(directory / "OUT1.DXF", "an older translation\r\n");
+    translateInteractively(directory.path(), {KEY_ESCAPE, "E"}, {"A", "PART1", "OUT1"});
+    EXPECT_EQ(readFile(directory / "OUT1.DXF"), "an older translation\r\n");
+    EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"OUT1.DXF", "PART1.TRN"}));
 }
 
 } // namespace

@@ -83,8 +83,9 @@ TEST(TranslateGendim, LinearDimensionTakesItsPointsFromTheLastLine) {
     // The first line is not used; the last runs from (10, 0) to (0, 0).
     rig.putArray("DIMA", {3, 3, 7, 7, 10, 0, 0, 0});
     translateGendim(rig.translation, gendim(50, 2, 0, 0), 1);
-    // a = 0, h = 1, L = 10: point 5 (0, 0), point 8 (0, -2), point 7 back
-    // from point 8 by the text width 4 and twice the length: (-24, -2).
+    // a = 0, h = 1, L = 10: point 5 (0, 0), point 8 (0, -2), point 7 the
+    // first extension line's origin, as far beside p1: (10, -2), so points
+    // 7 and 8 measure the 10 of the line.
     EXPECT_EQ(rig.output(), crlf(R"(  0
 DIMENSION
   8
@@ -104,7 +105,7 @@ L1
  70
      0
  13
--24.000000
+10.000000
  23
 -2.000000
  14
@@ -114,6 +115,21 @@ L1
 )"));
     EXPECT_FALSE(rig.arrayExists("DIMA"));
     EXPECT_TRUE(rig.messages.empty());
+}
+
+// A slanted last line from (3, 4) to (0, 0): a = 53.13 degrees, L = 5, h =
+// 1. Point 8 lies two heights to the right of the line at p2, (1.6, -1.2);
+// point 7 lies as far from p1, (4.6, 2.8): 5 apart, along the line.
+TEST(TranslateGendim, LinearDimensionPointsSevenAndEightMeasureTheLine) {
+    DimensionRig rig('D', 3, true);
+    rig.putArray("DIMA", {3, 4, 0, 0});
+    translateGendim(rig.translation, gendim(50, 1, 0, 0), 1);
+    const DxfGroupTexts groups = dxfGroupTexts(rig.output());
+    ASSERT_EQ(groups.size(), 13U);
+    const DxfGroupTexts points(groups.begin() + 9, groups.end());
+    const DxfGroupTexts expected{
+        {"13", "4.600000"}, {"23", "2.800000"}, {"14", "1.600000"}, {"24", "-1.200000"}};
+    EXPECT_EQ(points, expected);
 }
 
 TEST(TranslateGendim, AngularDimensionFromOneArc) {
@@ -248,7 +264,7 @@ TEST(TranslateGendim, DimensionEntityCarriesTheExtrusionOfItsView) {
     EXPECT_EQ(tail, expected);
     // The definition points stay in the view's plane.
     EXPECT_EQ(groups[3], (std::pair<std::string, std::string>{"10", "0.000000"}));
-    EXPECT_EQ(groups[9], (std::pair<std::string, std::string>{"13", "-24.000000"}));
+    EXPECT_EQ(groups[9], (std::pair<std::string, std::string>{"13", "10.000000"}));
 }
 
 // The arrowhead of a dimension at the tip (0, 0) pointing along 180 degrees,

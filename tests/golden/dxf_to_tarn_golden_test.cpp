@@ -200,6 +200,7 @@ TEST_P(DxfToTarnGolden, TranslatesToTheExpectedTarnFile) {
     };
     shell.jobCounter = 1;
     shell.problemCount = 0;
+    shell.optionsInMemory = true;
     shell.sourceText.openText(readBytes(folder / "input.dxf"), std::string(SOURCE_NAME));
     shell.targetText.open(fixture.files.create(TARGET_NAME), std::string(TARGET_NAME));
 
@@ -237,6 +238,7 @@ TEST_P(DxfToTarnGolden, ExpectedTarnFileReadsBackWithoutUnknownStatements) {
     };
     shell.jobCounter = 1;
     shell.problemCount = 0;
+    shell.optionsInMemory = true;
     shell.sourceText.openText(readBytes(folder / "expected.trn"), "BACK.TRN");
     shell.targetText.open(fixture.files.create("BACK.DXF"), "BACK.DXF");
 

@@ -267,6 +267,55 @@ TEST_F(HostFilesTest, FailedWriteAndReadRaiseFatalIoError) {
     }
 }
 
+// Only an ordinary file opens: a device that never ends, a directory and a
+// pipe without a writer (which would block the open itself) do not.
+TEST_F(HostFilesTest, OrdinaryFileOpensOnlyForAnOrdinaryFile) {
+    put("NOTES.TXT", "a note");
+    fs::create_directory(root_ + "DIR");
+    ASSERT_EQ(::mkfifo((root_ + "PIPE").c_str(), 0644), 0);
+    const std::unique_ptr<InputStream> note = files_->openOrdinaryFile(root_ + "notes.txt");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(readAll(*note), "a note");
+    for (const std::string& name :
+         {std::string("/dev/zero"), root_ + "DIR", root_ + "PIPE", root_ + "MISSING.TXT"}) {
+        EXPECT_EQ(files_->openOrdinaryFile(name), nullptr) << name;
+    }
+}
+
+// A target's temporary file: hidden and new beside its name, with the
+// permissions of the file it replaces (or of a new file), found by no
+// wildcard, and put in place by rename.
+TEST_F(HostFilesTest, TemporaryFileIsMadeBesideItsTargetAndRenamedIntoPlace) {
+    fs::create_directory(root_ + "OUT");
+    put("OUT/OLD.DXF", "old");
+    fs::permissions(root_ + "OUT/OLD.DXF", fs::perms::owner_read | fs::perms::group_read);
+    std::string temporary;
+    std::unique_ptr<OutputStream> stream =
+        files_->createTemporary(root_ + "out/old.dxf", ".DXF", temporary);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(temporary.starts_with(root_ + "OUT/.zentrav-")) << temporary;
+    EXPECT_TRUE(temporary.ends_with(".DXF"));
+    EXPECT_EQ(fs::status(temporary).permissions(), fs::perms::owner_read | fs::perms::group_read);
+    stream->write("new", 3);
+    stream->close();
+    EXPECT_EQ(files_->findFiles(root_ + "OUT/*.DXF"), std::vector<std::string>{"OLD.DXF"});
+    EXPECT_TRUE(files_->rename(temporary, root_ + "out/old.dxf"));
+    EXPECT_EQ(bytesOf("OUT/OLD.DXF"), "new");
+    EXPECT_EQ(fs::status(root_ + "OUT/OLD.DXF").permissions(),
+              fs::perms::owner_read | fs::perms::group_read);
+
+    const mode_t mask = ::umask(022);
+    std::string second;
+    ASSERT_NE(files_->createTemporary(root_ + "OUT/NEW.DXF", ".DXF", second), nullptr);
+    ::umask(mask);
+    EXPECT_NE(second, temporary);
+    EXPECT_EQ(fs::status(second).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(files_->remove(second));
+    EXPECT_EQ(files_->createTemporary(root_ + "NOWHERE/X.DXF", ".DXF", second), nullptr);
+    EXPECT_EQ(fs::directory_iterator(root_ + "OUT")->path().filename(), "OLD.DXF");
+}
+
 TEST_F(HostFilesTest, WorkDirectoryIsMadeBesideTheNameAndRemovedWithItsFiles) {
     put("FLOPPY/TABLE.TMP", "the user's own");
     const std::string work = files_->makeWorkDirectory("B:CTRL.VAR");

@@ -191,7 +191,6 @@ TEST(ReadLine, EchoesAndEditsTheLine) {
         {"backspace", {"AB", KEY_BACKSPACE, "C", KEY_ENTER}, "AC"},
         {"delete key as backspace", {"AB", 127, KEY_ENTER}, "A"},
         {"backspace on empty line", {KEY_BACKSPACE, "B", KEY_ENTER}, "B"},
-        {"escape clears", {"XYZ", KEY_ESCAPE, "Q", KEY_ENTER}, "Q"},
         {"function keys ignored", {"A", extendedKey(SCAN_LEFT), "B", KEY_ENTER}, "AB"},
         {"line feed ends", {"A:", 10}, "A:"},
         {"control keys ignored", {"A", 9, "B", KEY_ENTER}, "AB"},
@@ -210,6 +209,18 @@ TEST(ReadLine, EchoesAndEditsTheLine) {
         EXPECT_EQ(fixture.console.cursorRow, 4);
         EXPECT_EQ(fixture.terminal.keysLeft(), 0u);
     }
+}
+
+// Esc leaves the question, as at every other prompt: nothing is returned,
+// the echo is erased and the keys after it are not read.
+TEST(ReadLine, EscAbandonsTheLine) {
+    ShellFixture fixture;
+    fixture.terminal.script({"XYZ", KEY_ESCAPE, "Q", KEY_ENTER});
+    selectWindow(fixture.console, 3);
+    writeAt(fixture.console, "path: ", LIGHT_RED, 1, 3, WHITE);
+    EXPECT_EQ(readLine(fixture.console, 79), std::nullopt);
+    EXPECT_EQ(screenRegion(fixture.console.screen, 1, 16, 40, 16), "path:");
+    EXPECT_EQ(fixture.terminal.keysLeft(), 2u);
 }
 
 TEST(ReadLine, KeepsAtMostTheGivenLengthAndEditsAcrossRows) {

@@ -17,6 +17,20 @@ struct JobRig : ShellRig {
     }
     // The first row of the error window (the first message shown).
     std::string firstMessage() { return region(41, 14, 80, 14); }
+    // The job's target is written under a temporary name in the directory
+    // of its own name, and the target itself is not there before the
+    // translation completes.
+    void expectPendingTarget(std::string_view name) {
+        EXPECT_EQ(shell.pendingTarget.name, name);
+        EXPECT_EQ(shell.targetText.name(), shell.pendingTarget.temporaryName);
+        const std::string target = files.resolve(name);
+        const std::string temporary = files.resolve(shell.pendingTarget.temporaryName);
+        EXPECT_EQ(temporary.substr(0, temporary.rfind('/') + 1),
+                  target.substr(0, target.rfind('/') + 1));
+        EXPECT_TRUE(temporary.substr(temporary.rfind('/') + 1).starts_with(".zentrav-"));
+        EXPECT_TRUE(files.exists(shell.pendingTarget.temporaryName));
+        EXPECT_FALSE(files.exists(name));
+    }
 };
 
 TEST(SplitPath, TakesEverythingUpToTheLastSeparatorAsThePath) {
@@ -205,14 +219,42 @@ TEST(DesignateDefaultDrive, TakesALetterFromAToFAndAnythingElseAsA) {
         JobRig rig;
         rig.shell.defaultPrefix = "B:";
         rig.terminal.script(c.key);
-        designateDefaultDrive(rig.shell);
+        EXPECT_TRUE(designateDefaultDrive(rig.shell));
         EXPECT_EQ(rig.terminal.keysLeft(), 0u);
         EXPECT_EQ(rig.shell.defaultPrefix, c.prefix);
         EXPECT_EQ(rig.firstMessage(), "1. Unable to access default drive B:");
         EXPECT_EQ(rig.window3(), "Designate a new default disk drive\nby letter (A-F): [A] " +
-                                     std::string(c.prefix) + "\n\n\n\n\n\n\n\n\n");
+                                     std::string(c.prefix) +
+                                     "\n\n--drive X=DIR maps a letter. Esc: menu"
+                                     "\n\n\n\n\n\n\n");
         EXPECT_EQ(rig.colourAt(1, 14), LIGHT_RED);
+        EXPECT_EQ(rig.colourAt(1, 17), LIGHT_GREY);
     }
+}
+
+// Without --drive every letter is the current directory: Esc is the way out
+// of a default directory that cannot be written, back to the menu.
+TEST(DesignateDefaultDrive, EscLeavesThePrefixAndTheJobGoesBackToTheMenu) {
+    JobRig rig;
+    rig.shell.defaultPrefix = "B:";
+    rig.terminal.script(KEY_ESCAPE);
+    EXPECT_FALSE(designateDefaultDrive(rig.shell));
+    EXPECT_EQ(rig.shell.defaultPrefix, "B:");
+
+    JobRig job;
+    job.files.putFile("PART1.TRN", "");
+    job.files.failCreate("/IO_TEST.DEF"); // every unmapped letter is this directory
+    job.shell.sourceName = "PART1";
+    job.shell.batchMode = true;
+    job.terminal.script({"c", "d", KEY_ESCAPE});
+    setUpTranslationJob(job.shell);
+    EXPECT_EQ(job.terminal.keysLeft(), 0u);
+    EXPECT_EQ(job.terminal.appearances("Unable to access default drive D:"), 1);
+    EXPECT_EQ(job.shell.menuChoice, 'F');
+    EXPECT_FALSE(job.shell.batchMode);
+    EXPECT_FALSE(job.shell.sourceText.isOpen());
+    EXPECT_FALSE(job.shell.targetText.isOpen());
+    EXPECT_EQ(job.files.allFiles(), std::vector<std::string>{"/PART1.TRN"});
 }
 
 TEST(DrawJobHeader, MarksTheInputAndOutputFormats) {
@@ -299,10 +341,9 @@ TEST(SetUpTranslationJob, ResolvesTypedNamesIntoTheTwoFilesOfTheJob) {
         ASSERT_TRUE(rig.shell.targetText.isOpen());
         EXPECT_EQ(rig.shell.sourceText.name(), c.opened);
         EXPECT_EQ(rig.shell.sourcePath, c.sourcePath);
-        EXPECT_EQ(rig.shell.targetText.name(), c.created);
+        rig.expectPendingTarget(c.created);
         EXPECT_EQ(rig.shell.targetName, c.created);
         EXPECT_EQ(rig.shell.targetPath, c.targetPath);
-        EXPECT_TRUE(rig.files.exists(c.created));
         EXPECT_FALSE(rig.files.exists("IO_TEST.DEF"));
         EXPECT_EQ(rig.terminal.keysLeft(), 0u);
         EXPECT_EQ(rig.firstMessage(), "");
@@ -335,7 +376,7 @@ TEST(SetUpTranslationJob, ShowsTheJobInTheInputWindow) {
     EXPECT_EQ(rig.colourAt(1, 11), LIGHT_RED);
     EXPECT_EQ(rig.colourAt(1, 13), WHITE);
     EXPECT_EQ(rig.colourAt(41, 13), WHITE);
-    EXPECT_TRUE(rig.files.exists("OUT/X.TRN"));
+    rig.expectPendingTarget("OUT\\X.TRN");
 }
 
 TEST(SetUpTranslationJob, PromptsForTheNamesWithTheirExtensions) {
@@ -365,7 +406,7 @@ TEST(SetUpTranslationJob, TakesNamesGivenOnTheCommandLineWithoutAsking) {
     setUpTranslationJob(rig.shell);
     EXPECT_EQ(rig.terminal.keysRead(), 0u);
     EXPECT_EQ(rig.shell.sourceText.name(), "PART1.TRN");
-    EXPECT_EQ(rig.shell.targetText.name(), "PART1X.DXF");
+    rig.expectPendingTarget("PART1X.DXF");
 }
 
 TEST(SetUpTranslationJob, MissingSourceGivesMessage13AndTheListingThenAsksAgain) {
@@ -379,7 +420,7 @@ TEST(SetUpTranslationJob, MissingSourceGivesMessage13AndTheListingThenAsksAgain)
     EXPECT_EQ(rig.terminal.appearances("Directory - A:*.TRN"), 1);
     EXPECT_EQ(rig.terminal.appearances("PART1.TRN"), 1); // the listing
     EXPECT_EQ(rig.shell.sourceText.name(), "PART2.TRN");
-    EXPECT_EQ(rig.shell.targetText.name(), "PART2.DXF");
+    rig.expectPendingTarget("PART2.DXF");
     EXPECT_EQ(rig.terminal.keysLeft(), 0u);
 }
 
@@ -400,8 +441,7 @@ TEST(SetUpTranslationJob, UncreatableTargetGivesMessage14AndAsksAgain) {
     setUpTranslationJob(rig.shell);
     EXPECT_EQ(rig.firstMessage(), "1. Unable to open OUT\\X.DXF");
     EXPECT_EQ(rig.shell.menuChoice, 'A');
-    EXPECT_EQ(rig.shell.targetText.name(), "Y.DXF");
-    EXPECT_TRUE(rig.files.exists("Y.DXF"));
+    rig.expectPendingTarget("Y.DXF");
     EXPECT_EQ(rig.inputWindow().find("Target path:"), std::string::npos);
 }
 
@@ -417,8 +457,7 @@ TEST(SetUpTranslationJob, UnwritableDefaultDirectoryGivesMessage15AndTheDriveQue
         << rig.errorWindow();
     EXPECT_EQ(rig.terminal.appearances("Designate a new default disk drive"), 1);
     EXPECT_EQ(rig.shell.defaultPrefix, "C:");
-    EXPECT_EQ(rig.shell.targetText.name(), "C:PART1.DXF");
-    EXPECT_TRUE(rig.files.exists("/C/PART1.DXF"));
+    rig.expectPendingTarget("C:PART1.DXF");
     EXPECT_FALSE(rig.files.exists("/C/IO_TEST.DEF"));
 }
 
@@ -462,7 +501,7 @@ TEST(SetUpTranslationJob, BatchTakesOneDrawingPerJobAndKeepsTheTargetPath) {
     EXPECT_TRUE(rig.shell.batchMode);
     EXPECT_EQ(rig.shell.sourceName, "*.DXF");
     EXPECT_EQ(rig.shell.sourceText.name(), "A.DXF");
-    EXPECT_EQ(rig.shell.targetText.name(), "OUT\\A.TRN");
+    rig.expectPendingTarget("OUT\\A.TRN");
 
     const std::string_view later[] = {"B.DXF", "c.dxf"};
     const std::string_view targets[] = {"OUT\\B.TRN", "OUT\\c.TRN"};
@@ -474,7 +513,7 @@ TEST(SetUpTranslationJob, BatchTakesOneDrawingPerJobAndKeepsTheTargetPath) {
         setUpTranslationJob(rig.shell);
         EXPECT_EQ(rig.shell.menuChoice, 'D');
         EXPECT_EQ(rig.shell.sourceText.name(), later[job - 1]);
-        EXPECT_EQ(rig.shell.targetText.name(), targets[job - 1]);
+        rig.expectPendingTarget(targets[job - 1]);
     }
     EXPECT_EQ(rig.terminal.keysLeft(), 0u);
 

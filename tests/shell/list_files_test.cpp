@@ -46,6 +46,18 @@ TEST(ListFiles, AsksForTheDriveOrPathWithThePatternAsDefault) {
     EXPECT_EQ(screen.cursorRow, 16);
 }
 
+// Esc at the question leaves the listing, as at every other prompt: no
+// directory is shown and no key is waited for.
+TEST(ListFiles, EscAtTheQuestionLeavesTheListing) {
+    ListingFixture fixture;
+    fixture.files.putFile("PART1.TRN", "");
+    fixture.terminal.script({"dwg", KEY_ESCAPE});
+    listOrDeleteFiles(fixture.shell, 'D', "*.TRN");
+    EXPECT_EQ(fixture.terminal.keysLeft(), 0u);
+    EXPECT_EQ(fixture.terminal.windowsAtKeys.size(), 4u);
+    EXPECT_EQ(screenRegion(fixture.console.screen, 1, 14, 40, 24), std::string(10, '\n'));
+}
+
 TEST(ListFiles, ShowsSevenNamesOnTheFirstPageAndEightOnLaterOnes) {
     struct Case {
         int files;

@@ -30,8 +30,9 @@ struct JobSeen {
     std::int32_t entityCount = 0; // on entry
     bool sourceOpen = false;
     bool targetOpen = false;
-    std::string source; // as opened
-    std::string target; // as created
+    std::string source;    // as opened
+    std::string target;    // the name the target takes when complete
+    std::string temporary; // the name it is written under
 };
 
 // Translators that record the job contract and end as scripted (the last
@@ -43,7 +44,8 @@ struct FakeTranslators {
     void translate(ShellState& shell) {
         jobs.push_back({shell.menuChoice, shell.jobCounter, shell.entityCount,
                         shell.sourceText.isOpen(), shell.targetText.isOpen(),
-                        shell.sourceText.name(), shell.targetText.name()});
+                        shell.sourceText.name(), shell.pendingTarget.name,
+                        shell.targetText.name()});
         const Outcome outcome = outcomes[std::min(jobs.size(), outcomes.size()) - 1];
         switch (outcome) {
         case Outcome::ReportProblem:
@@ -278,73 +280,147 @@ TEST(RunShell, EachJobOfABatchStartsWithoutProblems) {
     EXPECT_EQ(fake.jobs[1].menuChoice, 'D');
 }
 
-TEST(RunShell, IncompleteTranslationShowsNoSummaryAndLeavesNoFileOpen) {
+// Keys pressed while a translation ran do not dismiss its summary unseen.
+TEST(RunShell, KeysTypedDuringATranslationDoNotDismissItsSummary) {
+    ShellRig rig;
+    FakeTranslators fake;
+    rig.files.putFile("PART1.TRN", "");
+    rig.terminal.script({typedAhead("xE"), " ", "e"});
+    EXPECT_EQ(runShell(rig.shell, fake.translators(), {"A", "PART1", "PART1X"}), 0);
+    EXPECT_EQ(rig.terminal.keysDiscarded(), 2u);
+    EXPECT_EQ(rig.terminal.keysReadOn(SUMMARY), 1);
+    EXPECT_EQ(rig.terminal.keysReadOn(MENU), 1);
+    EXPECT_EQ(rig.terminal.keysLeft(), 0u);
+}
+
+// A translation that does not complete leaves no target behind: an older
+// target of that name stays byte for byte, and no empty or partial file
+// appears.
+TEST(RunShell, IncompleteTranslationShowsNoSummaryAndLeavesTheOldTarget) {
     struct Case {
         std::string_view name;
         Outcome outcome;
         const char* menuKey;
         std::string_view source;
         std::string_view target;
-        std::optional<std::string> targetAfter; // nullopt: deleted
     };
     const Case cases[] = {
-        {"TARN to DXF cancelled", Outcome::CancelTarnToDxf, "a", "PART1.TRN", "PART1.DXF", ""},
-        {"DXF to TARN cancelled", Outcome::CancelDxfToTarn, "b", "PART1.DXF", "PART1.TRN",
-         std::nullopt},
-        {"DXF without ENTITIES", Outcome::NoEntities, "b", "PART1.DXF", "PART1.TRN",
-         "VIEW    1\r\n"},
+        {"TARN to DXF cancelled", Outcome::CancelTarnToDxf, "a", "PART1.TRN", "PART1.DXF"},
+        {"DXF to TARN cancelled", Outcome::CancelDxfToTarn, "b", "PART1.DXF", "PART1.TRN"},
+        {"DXF without ENTITIES", Outcome::NoEntities, "b", "PART1.DXF", "PART1.TRN"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ShellRig rig;
-        FakeTranslators fake;
-        fake.outcomes = {c.outcome};
-        rig.files.putFile(c.source, "");
-        rig.terminal.script({c.menuKey, " ", "part1", KEY_ENTER, KEY_ENTER, "e"});
-        EXPECT_EQ(runShell(rig.shell, fake.translators(), {}), 0);
-        ASSERT_EQ(fake.jobs.size(), 1u);
-        EXPECT_EQ(fake.jobs[0].target, c.target);
-        EXPECT_EQ(rig.terminal.keysReadOn(SUMMARY), 0);
-        EXPECT_EQ(rig.terminal.appearances(MENU), 2);
-        EXPECT_FALSE(rig.shell.sourceText.isOpen());
-        EXPECT_FALSE(rig.shell.targetText.isOpen());
-        EXPECT_EQ(rig.files.fileBytes(c.target), c.targetAfter);
-        EXPECT_EQ(rig.terminal.keysLeft(), 0u);
+    for (const bool oldTarget : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (oldTarget ? ", over an older target" : ""));
+            ShellRig rig;
+            FakeTranslators fake;
+            fake.outcomes = {c.outcome};
+            rig.files.putFile(c.source, "");
+            std::vector<std::string> expectedFiles{"/" + std::string(c.source)};
+            if (oldTarget) {
+                rig.files.putFile(c.target, "an older translation\r\n");
+                expectedFiles.push_back("/" + std::string(c.target));
+                std::sort(expectedFiles.begin(), expectedFiles.end());
+            }
+            rig.terminal.script({c.menuKey, " ", "part1", KEY_ENTER, KEY_ENTER, "e"});
+            EXPECT_EQ(runShell(rig.shell, fake.translators(), {}), 0);
+            ASSERT_EQ(fake.jobs.size(), 1u);
+            EXPECT_EQ(fake.jobs[0].target, c.target);
+            EXPECT_EQ(rig.terminal.keysReadOn(SUMMARY), 0);
+            EXPECT_EQ(rig.terminal.appearances(MENU), 2);
+            EXPECT_FALSE(rig.shell.sourceText.isOpen());
+            EXPECT_FALSE(rig.shell.targetText.isOpen());
+            EXPECT_EQ(rig.files.allFiles(), expectedFiles);
+            if (oldTarget) {
+                EXPECT_EQ(rig.files.fileBytes(c.target), "an older translation\r\n");
+            }
+            EXPECT_EQ(rig.terminal.keysLeft(), 0u);
+        }
     }
 }
 
+// A completed translation replaces an older target; until then the target
+// is written under a temporary name beside it.
+TEST(RunShell, CompletedTranslationPutsItsTargetInPlace) {
+    ShellRig rig;
+    FakeTranslators fake;
+    rig.files.putFile("DWG/PART1.TRN", "");
+    rig.files.putFile("OUT/PART1X.DXF", "an older translation\r\n");
+    rig.terminal.script({" ", "E"});
+    EXPECT_EQ(runShell(rig.shell, fake.translators(), {"A", "DWG\\PART1", "OUT\\PART1X"}), 0);
+    ASSERT_EQ(fake.jobs.size(), 1u);
+    EXPECT_EQ(fake.jobs[0].target, "OUT\\PART1X.DXF");
+    EXPECT_TRUE(fake.jobs[0].temporary.starts_with("/OUT/.zentrav-")) << fake.jobs[0].temporary;
+    EXPECT_EQ(rig.files.fileBytes("OUT/PART1X.DXF"), "0\r\n");
+    EXPECT_EQ(rig.files.allFiles(),
+              (std::vector<std::string>{"/DWG/PART1.TRN", "/OUT/PART1X.DXF"}));
+    EXPECT_EQ(rig.shell.pendingTarget.temporaryName, "");
+}
+
+// A completed target that cannot be put in place is a failure of the run,
+// named after the target; the older target stays.
+TEST(RunShell, TargetThatCannotBePutInPlaceIsFatal) {
+    ShellRig rig;
+    FakeTranslators fake;
+    rig.files.putFile("PART1.TRN", "");
+    rig.files.putFile("PART1X.DXF", "OLD");
+    rig.files.failRename("PART1X.DXF");
+    try {
+        runShell(rig.shell, fake.translators(), {"A", "PART1", "PART1X"});
+        ADD_FAILURE() << "no FatalIoError";
+    } catch (const FatalIoError& error) {
+        EXPECT_EQ(error.operation, "rename");
+        EXPECT_EQ(error.file, "PART1X.DXF");
+    }
+    EXPECT_EQ(rig.files.allFiles(), (std::vector<std::string>{"/PART1.TRN", "/PART1X.DXF"}));
+    EXPECT_EQ(rig.files.fileBytes("PART1X.DXF"), "OLD");
+}
+
+// A translation that a failure or a signal ends leaves no target (an older
+// one stays) and no CTRL.VAR.
 TEST(RunShell, TargetOfATranslationEndedByAFailureOrASignalIsRemoved) {
-    {
-        ShellRig rig;
-        FakeTranslators fake;
-        fake.outcomes = {Outcome::FailWrite};
-        rig.files.putFile("PART1.TRN", "");
-        EXPECT_THROW(runShell(rig.shell, fake.translators(), {"A", "PART1", "PART1X"}),
-                     FatalIoError);
-        EXPECT_FALSE(rig.files.exists("PART1X.DXF"));
-        EXPECT_TRUE(rig.files.exists("PART1.TRN"));
-    }
-    {
-        SCOPED_TRACE("the last block of the target fails as it is closed");
-        ShellRig rig;
-        FakeTranslators fake;
-        fake.outcomes = {Outcome::FailClose};
-        rig.files.putFile("PART1.TRN", "");
-        rig.files.failClose("PART1X.DXF");
-        EXPECT_THROW(runShell(rig.shell, fake.translators(), {"A", "PART1", "PART1X"}),
-                     FatalIoError);
-        EXPECT_FALSE(rig.files.exists("PART1X.DXF"));
-        EXPECT_TRUE(rig.files.exists("PART1.TRN"));
-    }
-    {
-        ShellRig rig;
-        FakeTranslators fake;
-        fake.outcomes = {Outcome::Interrupt};
-        rig.files.putFile("PART1.DXF", "");
-        EXPECT_THROW(runShell(rig.shell, fake.translators(), {"B", "PART1", "PART1X"}),
-                     Interrupted);
-        EXPECT_FALSE(rig.files.exists("PART1X.TRN"));
-        EXPECT_TRUE(rig.files.exists("PART1.DXF"));
+    struct Case {
+        std::string_view name;
+        Outcome outcome;
+        std::vector<std::string> commandLine;
+        std::string_view source;
+        std::string_view target;
+    };
+    const Case cases[] = {
+        {"a failed write", Outcome::FailWrite, {"A", "PART1", "PART1X"}, "PART1.TRN", "PART1X.DXF"},
+        {"the last block of the target fails as it is closed",
+         Outcome::FailClose,
+         {"A", "PART1", "PART1X"},
+         "PART1.TRN",
+         "PART1X.DXF"},
+        {"a signal", Outcome::Interrupt, {"B", "PART1", "PART1X"}, "PART1.DXF", "PART1X.TRN"},
+    };
+    for (const Case& c : cases) {
+        for (const bool oldTarget : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (oldTarget ? ", over an older target" : ""));
+            ShellRig rig;
+            FakeTranslators fake;
+            fake.outcomes = {c.outcome};
+            rig.files.putFile(c.source, "");
+            if (oldTarget) {
+                rig.files.putFile(c.target, "OLD");
+            }
+            rig.files.failClose("/.ZENTRAV-*");
+            rig.files.putFile("CTRL.VAR", "D\r\n"); // of this run's dialog
+            try {
+                runShell(rig.shell, fake.translators(), c.commandLine);
+                ADD_FAILURE() << "the run went on";
+            } catch (const FatalIoError& error) {
+                EXPECT_EQ(error.file, c.target); // not the temporary name
+            } catch (const Interrupted&) {
+                EXPECT_EQ(c.outcome, Outcome::Interrupt);
+            }
+            EXPECT_EQ(rig.files.fileBytes(c.target),
+                      oldTarget ? std::optional<std::string>("OLD") : std::nullopt);
+            EXPECT_EQ(rig.files.allFiles().size(), oldTarget ? 2u : 1u);
+            EXPECT_TRUE(rig.files.exists(c.source));
+            EXPECT_FALSE(rig.files.exists("CTRL.VAR"));
+        }
     }
 }
 

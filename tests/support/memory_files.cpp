@@ -203,6 +203,10 @@ void MemoryFiles::failRemove(std::string_view pattern) {
     failRemove_.push_back(upper(resolveName(pattern)));
 }
 
+void MemoryFiles::failRename(std::string_view pattern) {
+    failRename_.push_back(upper(resolveName(pattern)));
+}
+
 void MemoryFiles::failWrite(std::string_view pattern, int writeNumber) {
     failWrite_.emplace_back(upper(resolveName(pattern)), writeNumber);
 }
@@ -259,6 +263,32 @@ std::unique_ptr<OutputStream> MemoryFiles::create(std::string_view name) {
     return std::make_unique<MemoryOutputStream>(*this, key, std::string(name));
 }
 
+std::unique_ptr<InputStream> MemoryFiles::openOrdinaryFile(std::string_view name) {
+    // Every file in memory is an ordinary file.
+    return openRead(name);
+}
+
+std::unique_ptr<OutputStream> MemoryFiles::createTemporary(std::string_view nearName,
+                                                           std::string_view suffix,
+                                                           std::string& temporaryName) {
+    const std::string nearResolved = resolveName(nearName);
+    if (nearResolved.back() == '/' || matchesAny(failCreate_, upper(nearResolved))) {
+        return nullptr;
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d", ++temporaryNumber_);
+    const std::string resolved =
+        directoryOf(nearResolved) + ".zentrav-T" + number + std::string(suffix);
+    const std::string key = upper(resolved);
+    if (matchesAny(failCreate_, key)) {
+        return nullptr;
+    }
+    ++createCount_;
+    files_[key] = File{resolved, {}};
+    temporaryName = resolved;
+    return std::make_unique<MemoryOutputStream>(*this, key, resolved);
+}
+
 bool MemoryFiles::remove(std::string_view name) {
     const std::string key = upper(resolveName(name));
     const auto found = files_.find(key);
@@ -274,7 +304,8 @@ bool MemoryFiles::rename(std::string_view from, std::string_view to) {
     const std::string fromKey = upper(resolveName(from));
     const std::string toResolved = resolveName(to);
     const auto found = files_.find(fromKey);
-    if (found == files_.end() || toResolved.back() == '/') {
+    if (found == files_.end() || toResolved.back() == '/' ||
+        matchesAny(failRename_, upper(toResolved))) {
         return false;
     }
     File moved{toResolved, std::move(found->second.bytes)};
@@ -295,7 +326,10 @@ std::vector<std::string> MemoryFiles::findFiles(std::string_view pattern) {
          found != files_.end() && found->first.compare(0, directory.size(), directory) == 0;
          ++found) {
         const std::string rest = found->first.substr(directory.size());
-        if (rest.find('/') == std::string::npos && wildcardMatch(namePattern, rest)) {
+        // As on the host, a hidden name is found only by a pattern that is
+        // hidden too.
+        const bool hidden = !rest.empty() && rest[0] == '.' && namePattern[0] != '.';
+        if (rest.find('/') == std::string::npos && !hidden && wildcardMatch(namePattern, rest)) {
             names.push_back(lastComponent(found->second.name));
         }
     }

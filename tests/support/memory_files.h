@@ -42,6 +42,8 @@ public:
     void failCreate(std::string_view pattern);
     void failOpenRead(std::string_view pattern);
     void failRemove(std::string_view pattern);
+    // Renaming a file to a matching name fails.
+    void failRename(std::string_view pattern);
     // The writeNumber-th write (1 = first) to a stream created for a
     // matching file throws FatalIoError; writes are counted per stream.
     void failWrite(std::string_view pattern, int writeNumber);
@@ -57,7 +59,13 @@ public:
     // ---- HostFiles
     std::string resolve(std::string_view name) override;
     std::unique_ptr<InputStream> openRead(std::string_view name) override;
+    std::unique_ptr<InputStream> openOrdinaryFile(std::string_view name) override;
     std::unique_ptr<OutputStream> create(std::string_view name) override;
+    // Made as ".zentrav-T000001" and so on beside nearName; a failCreate
+    // pattern that matches nearName makes it fail too.
+    std::unique_ptr<OutputStream> createTemporary(std::string_view nearName,
+                                                  std::string_view suffix,
+                                                  std::string& temporaryName) override;
     bool remove(std::string_view name) override;
     bool rename(std::string_view from, std::string_view to) override;
     std::vector<std::string> findFiles(std::string_view pattern) override;
@@ -84,10 +92,12 @@ private:
     std::vector<std::string> failCreate_;                // upper-cased resolved patterns
     std::vector<std::string> failOpenRead_;
     std::vector<std::string> failRemove_;
+    std::vector<std::string> failRename_;
     std::vector<std::string> failClose_;
     std::vector<std::pair<std::string, int>> failWrite_;
     bool workDirectoriesFail_ = false;
     int workDirectoryNumber_ = 0;
+    int temporaryNumber_ = 0;
     int createCount_ = 0;
     int removeCount_ = 0;
 };

@@ -15,6 +15,12 @@ ScriptStep extendedKey(int scanCode) {
     return step;
 }
 
+ScriptStep typedAhead(std::string_view text) {
+    ScriptStep step(text);
+    step.typedAhead = true;
+    return step;
+}
+
 void ScriptedTerminal::script(std::initializer_list<ScriptStep> steps) {
     for (const ScriptStep& step : steps) {
         script(step);
@@ -22,7 +28,9 @@ void ScriptedTerminal::script(std::initializer_list<ScriptStep> steps) {
 }
 
 void ScriptedTerminal::script(const ScriptStep& step) {
-    keys_.insert(keys_.end(), step.codes.begin(), step.codes.end());
+    for (const int code : step.codes) {
+        keys_.push_back({code, step.typedAhead});
+    }
 }
 
 void ScriptedTerminal::show(const Screen& screen) {
@@ -35,10 +43,17 @@ int ScriptedTerminal::readKey() {
         throw ScriptExhausted("the key script ran out after " + std::to_string(keysRead_) +
                               " keys; the screen was:\n" + text());
     }
-    const int key = keys_.front();
+    const int key = keys_.front().code;
     keys_.pop_front();
     ++keysRead_;
     return key;
+}
+
+void ScriptedTerminal::discardTypedKeys() {
+    while (!keys_.empty() && keys_.front().typedAhead) {
+        keys_.pop_front();
+        ++keysDiscarded_;
+    }
 }
 
 std::string ScriptedTerminal::text() const {

@@ -33,11 +33,16 @@ struct ScriptStep {
     ScriptStep(std::string_view text);
     ScriptStep(int code) : codes{code} {}
 
-    std::vector<int> codes; // key codes in the order readKey returns them
+    std::vector<int> codes;  // key codes in the order readKey returns them
+    bool typedAhead = false; // typed while the program worked, before any question
 };
 
 // A function or cursor key: the code 0, then its scan code.
 ScriptStep extendedKey(int scanCode);
+// Keys typed while the program was busy (during a pass), not in answer to a
+// question: discardTypedKeys() drops them when they are next in the script;
+// otherwise readKey returns them like any other key.
+ScriptStep typedAhead(std::string_view text);
 
 // Thrown by readKey when the script has no key left.
 struct ScriptExhausted : std::runtime_error {
@@ -57,8 +62,11 @@ public:
     // The next scripted key; ScriptExhausted (naming the keys already read
     // and the screen as last shown) when there is none.
     int readKey() override;
+    // Drops the typed-ahead keys at the front of the script.
+    void discardTypedKeys() override;
 
     std::size_t keysLeft() const { return keys_.size(); }
+    std::size_t keysDiscarded() const { return keysDiscarded_; }
     std::size_t keysRead() const { return keysRead_; }
     int showCount() const { return showCount_; }
 
@@ -72,8 +80,13 @@ public:
     std::uint8_t colour(int column, int row) const;
 
 private:
-    std::deque<int> keys_;
+    struct ScriptedKey {
+        int code = 0;
+        bool typedAhead = false;
+    };
+    std::deque<ScriptedKey> keys_;
     std::size_t keysRead_ = 0;
+    std::size_t keysDiscarded_ = 0;
     int showCount_ = 0;
     Screen shown_;
 };

@@ -253,8 +253,8 @@ L1
 }
 
 // Its DIMENSION: point 5 at the line's end (0, 0), the text's middle
-// (0.5, 0), point 8 two heights below, point 7 back from it by the text's
-// width 1 and twice the line's length 10.
+// (0.5, 0), point 8 two heights below, point 7 as far below the line's
+// start (10, 0).
 std::string linearDimension(std::string_view name) {
     return crlf(R"(  0
 DIMENSION
@@ -276,7 +276,7 @@ L1
  70
      0
  13
--21.000000
+10.000000
  23
 -2.000000
  14

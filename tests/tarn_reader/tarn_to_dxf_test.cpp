@@ -552,6 +552,86 @@ TEST(TarnToDxfPasses, FailedWriteLeavesNoWorkFiles) {
 
 constexpr std::string_view SUMMARY = "Translation complete.";
 
+// A source read in small pieces that notes window 3 as the terminal last
+// showed it at every read, with the number of keys read by then: what a
+// person sees while a long pass runs.
+struct SeenAtRead {
+    std::size_t keysRead = 0;
+    std::string firstRow; // of window 3
+};
+
+class WatchedSource : public InputStream {
+public:
+    WatchedSource(std::string bytes,
+                  const ScriptedTerminal& terminal,
+                  std::vector<SeenAtRead>& seen)
+        : bytes_(std::move(bytes)), terminal_(terminal), seen_(seen) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+        seen_.push_back({terminal_.keysRead(), screenRegion(terminal_.screen(), 1, 14, 40, 14)});
+        const std::size_t count = std::min({size, bytes_.size() - position_, std::size_t{8}});
+        std::copy_n(bytes_.data() + position_, count, buffer);
+        position_ += count;
+        return count;
+    }
+    void rewind() override { position_ = 0; }
+
+private:
+    std::string bytes_;
+    std::size_t position_ = 0;
+    const ScriptedTerminal& terminal_;
+    std::vector<SeenAtRead>& seen_; // outlives the stream, which the translation closes
+};
+
+// As soon as the dialog ends, window 3 shows "Executing: Pass1" for the
+// whole first pass; keys pressed during the pass are dropped before the
+// question that follows it, which the next key then answers.
+TEST(TarnToDxfPasses, FirstPassIsShownAtOnceAndKeysTypedDuringItAreDropped) {
+    struct Case {
+        std::string_view name;
+        std::string_view source;
+        std::size_t dialogKeys; // keys of the dialog, before the first pass
+        std::vector<ScriptStep> keys;
+        std::string_view options; // CTRL.VAR afterwards: the answers taken
+    };
+    const Case cases[] = {
+        {"the blend question after the pass",
+         "TEXT 0,0,\"A\"\r\nLINE 0,0,0,1,1,0\r\nLINE 0,0,0,2,2,0\r\n",
+         5,
+         {"D", "P", "N", "N", "N", typedAhead("CC"), "B"},
+         "D\r\n3\r\n1\r\nN\r\n0\r\n0\r\nB\r\n0\r\n"},
+        {"the spline question during the pass",
+         "LINE 0,0,0,1,1,0\r\nLINE 0,0,0,2,2,0\r\nSPLINE P3,PTS,2,1\r\n",
+         5,
+         {"D", "P", "N", "N", "N", typedAhead("5"), "2"},
+         "D\r\n3\r\n1\r\nN\r\n0\r\n0\r\n?\r\n2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverRig rig;
+        std::vector<SeenAtRead> seen;
+        rig.shell.sourceText.open(
+            std::make_unique<WatchedSource>(std::string(c.source), rig.terminal, seen), "PART1.TRN",
+            8);
+        rig.shell.targetText.open(rig.files.create("PART1.DXF"), "PART1.DXF");
+        rig.shell.jobCounter = 1;
+        for (const ScriptStep& key : c.keys) {
+            rig.terminal.script(key);
+        }
+        translateTarnToDxf(rig.shell);
+        EXPECT_EQ(rig.terminal.keysLeft(), 0u);
+        EXPECT_EQ(rig.terminal.keysDiscarded(), c.keys[c.dialogKeys].codes.size());
+        EXPECT_EQ(rig.optionsFile(), c.options);
+        int readsInThePass = 0;
+        for (const SeenAtRead& read : seen) {
+            if (read.keysRead == c.dialogKeys) {
+                ++readsInThePass;
+                EXPECT_EQ(read.firstRow, "Executing: Pass1");
+            }
+        }
+        EXPECT_GE(readsInThePass, 2);
+    }
+}
+
 TEST(TarnToDxfJob, MenuChoiceATranslatesADrawing) {
     DriverRig rig;
     rig.files.putFile("PART1.TRN", "LINE 0,0,0,10,5,0\r\nREM DONE\r\n");
