@@ -300,6 +300,21 @@ TEST(DxfToTarnFile, AHeaderAloneWritesNoLevelLines) {
     EXPECT_EQ(rig.messages, std::vector<Shown>{});
 }
 
+TEST(DxfToTarnFile, EveryEntitiesSectionIsTranslatedAndTheLastOneCounted) {
+    const std::string entitiesSection = ENTITIES_ONLY.substr(0, ENTITIES_ONLY.size() - 10);
+    const std::string twoPoints =
+        lines({"  0", "SECTION", "  2", "ENTITIES", "  0", "POINT", " 10", "1", " 20", "2", "  0",
+               "POINT", " 10", "3", " 20", "4", "  0", "ENDSEC", "  0", "EOF"});
+    ImportRig rig;
+    rig.openJob(entitiesSection + twoPoints);
+    translateDxfToTarnWithOptions(rig.shell, {});
+    EXPECT_EQ(rig.target(),
+              lines({OPENING_VIEW, LINE_STATEMENT,
+                     "POINT   1.000000, 2.000000, 0.000000, 15, 0, 0, 0",
+                     "POINT   3.000000, 4.000000, 0.000000, 15, 0, 0, 0", "AUTO   ", "REDRAW "}));
+    EXPECT_EQ(rig.shell.entityCount, 2);
+}
+
 TEST(DxfToTarnFile, LinesEndingInLineFeedAloneReadAsCrLf) {
     std::string unixText = ENTITIES_ONLY;
     for (std::size_t at = unixText.find("\r\n"); at != std::string::npos;
