@@ -130,9 +130,11 @@ bool isBinaryDxf(SourceText& source) {
     return firstLine == BINARY_DXF_SENTINEL;
 }
 
+constexpr std::string_view BINARY_DXF_REASON =
+    "a binary DXF file; only DXF files in text form are translated";
+
 std::string binaryDxfNotice(const ShellState& shell) {
-    return shell.sourceText.name() +
-           " is a binary DXF file; only DXF files in text form are translated.";
+    return shell.sourceText.name() + " is " + std::string(BINARY_DXF_REASON) + ".";
 }
 
 // The notice in window 3, broken at blanks, then a key; the target is
@@ -334,7 +336,7 @@ void translateDxfToTarnWithOptions(ShellState& shell, const DxfImportOptions& op
     translation.options = settleDxfImportOptions(options);
     translation.options.fillMode = fillMode; // from the drawing's header, never an answer
     if (isBinaryDxf(shell.sourceText)) {
-        throw std::runtime_error(binaryDxfNotice(shell));
+        throw std::runtime_error(std::string(BINARY_DXF_REASON)); // the caller names the file
     }
     writeTarnFile(translation);
 }

@@ -309,6 +309,61 @@ TEST(ScriptedTranslation, GivesTheSameDxfFileAsTheDialogAnsweredTheSameWay) {
     }
 }
 
+TEST(ScriptedTranslation, GivesTheSameTarnFileAsTheDialogAnsweredTheSameWay) {
+    struct Case {
+        std::string_view name;
+        std::vector<ScriptStep> keys; // dialog, font, summary, menu
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"every question answered with Enter",
+         {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, " ", "E"},
+         {}},
+        {"version C, no groups, thickness, remarks, Bold",
+         {"C", "N", "Y", "Y", "3", " ", "E"},
+         {"--tarn-version", "C", "--no-group", "--remarks", "--font", "3"}},
+        {"version A without thickness, S Bold2",
+         {"A", "N", "N", "6", " ", "E"},
+         {"--tarn-version", "A", "--no-thickness", "--font", "6"}},
+    };
+    const std::string flange =
+        readFile(fs::path(ZENTRAV_SOURCE_DIR) / "examples" / "FLANGE.DXF");
+    ASSERT_GT(flange.size(), 1000u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryDirectory directory;
+        writeFile(directory / "PART1.DXF", flange);
+
+        translateInteractively(directory.path(), c.keys, {"B", "PART1", "OUT1"});
+
+        std::vector<std::string> arguments{"--dxf-to-tarn"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.insert(arguments.end(), {"PART1.DXF", "OUT2.TRN"});
+        const ProgramRun run = runProgram(arguments, directory.path());
+        EXPECT_EQ(run.status, STATUS_COMPLETED) << run.errors;
+
+        const std::string dialogFile = readFile(directory / "OUT1.TRN");
+        const std::string scriptedFile = readFile(directory / "OUT2.TRN");
+        EXPECT_GT(dialogFile.size(), 1000u);
+        EXPECT_TRUE(dialogFile == scriptedFile) << "the files differ (" << dialogFile.size()
+                                                << " and " << scriptedFile.size() << " bytes)";
+        EXPECT_EQ(entries(directory.path()),
+                  (std::vector<std::string>{"OUT1.TRN", "OUT2.TRN", "PART1.DXF"}));
+    }
+}
+
+TEST(ScriptedTranslation, RefusesABinaryDxfFileWithStatusOneAndNoTarget) {
+    const TemporaryDirectory directory;
+    writeFile(directory / "PART1.DXF",
+              std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string("\0\x07SECTION", 9));
+    const ProgramRun run = runProgram({"--dxf-to-tarn", "PART1.DXF", "PART1.TRN"}, directory.path());
+    EXPECT_EQ(run.status, STATUS_FILE_FAILED);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "zentrav: translation failed: PART1.DXF: a binary DXF file; only DXF "
+                          "files in text form are translated\n");
+    EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"PART1.DXF"});
+}
+
 TEST(ScriptedTranslation, PrintsOneLinePerDrawingAndEveryMessageNumberedOnStandardError) {
     const TemporaryDirectory directory;
     writeFile(directory / "PART1.TRN", WARNING_DRAWING);

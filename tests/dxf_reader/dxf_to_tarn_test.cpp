@@ -386,7 +386,7 @@ TEST(DxfToTarnBinary, TheScriptableEntryFailsWithTheReason) {
         ADD_FAILURE() << "a binary DXF file was translated";
     } catch (const std::runtime_error& failure) {
         EXPECT_EQ(std::string(failure.what()),
-                  "PART1.DXF is a binary DXF file; only DXF files in text form are translated.");
+                  "a binary DXF file; only DXF files in text form are translated");
     }
     EXPECT_EQ(rig.messages, std::vector<Shown>{});
 }
