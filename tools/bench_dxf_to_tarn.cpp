@@ -17,6 +17,8 @@
 // directory under the system's temporary one (which is removed afterwards; a
 // given one is kept, with its source and target).
 
+#include "bench_run.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -28,12 +30,11 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
+
+namespace bench = zentrav::bench;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -361,46 +362,6 @@ PlainPass plainPass(const fs::path& path) {
     return pass;
 }
 
-struct ChildRun {
-    int status = -1;        // exit status, or -1
-    double seconds = 0;     // wall time
-    long peakKilobytes = 0; // the child's maximum resident set
-};
-
-// Runs the program in directory, standard output to outputFile and standard
-// error (its numbered messages) to errorFile.
-ChildRun runProgram(const std::vector<std::string>& arguments,
-                    const fs::path& directory,
-                    const fs::path& outputFile,
-                    const fs::path& errorFile) {
-    ChildRun run;
-    const Clock::time_point start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(directory.c_str()) != 0 ||
-            std::freopen(outputFile.c_str(), "w", stdout) == nullptr ||
-            std::freopen(errorFile.c_str(), "w", stderr) == nullptr) {
-            _exit(127);
-        }
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child) {
-        return run;
-    }
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakKilobytes = usage.ru_maxrss;
-    return run;
-}
-
 // The first line of a file, without its line end; empty when there is none.
 std::string firstLine(const fs::path& path) {
     std::string line;
@@ -429,19 +390,12 @@ long lineCount(const fs::path& path) {
 int main(int argc, char** argv) {
     const long entities = argc > 1 ? std::atol(argv[1]) : 1000000;
     const std::string program = fs::absolute(argc > 2 ? argv[2] : ZENTRAV_BINARY).string();
-    const bool ownDirectory = argc <= 3;
-    fs::path directory;
-    if (ownDirectory) {
-        std::string pattern = (fs::temp_directory_path() / "zentrav-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            return 1;
-        }
-        directory = pattern;
-    } else {
-        directory = fs::absolute(argv[3]);
-        fs::create_directories(directory);
+    bench::WorkDirectory work;
+    if (!bench::makeWorkDirectory(argc > 3 ? argv[3] : nullptr, work)) {
+        return 1;
     }
+    const fs::path& directory = work.path;
+    const bool ownDirectory = work.own;
     const fs::path source = directory / "BENCH.DXF";
     const fs::path target = directory / "BENCH.TRN";
 
@@ -459,16 +413,16 @@ int main(int argc, char** argv) {
     // then each translation follows a plain pass, and the best of each counts.
     plainPass(source);
     PlainPass bestPass;
-    ChildRun bestRun;
+    bench::ChildRun bestRun;
     long peakKilobytes = 0;
     for (int i = 0; i < RUNS; ++i) {
         const PlainPass pass = plainPass(source);
         if (i == 0 || pass.seconds < bestPass.seconds) {
             bestPass = pass;
         }
-        const ChildRun run =
-            runProgram({program, "--dxf-to-tarn", source.string(), target.string()}, directory,
-                       directory / "stdout.txt", directory / "messages.txt");
+        const bench::ChildRun run =
+            bench::runProgram({program, "--dxf-to-tarn", source.string(), target.string()},
+                              directory, directory / "stdout.txt", directory / "messages.txt");
         peakKilobytes = std::max(peakKilobytes, run.peakKilobytes);
         if (run.status != 0) {
             bestRun = run;
@@ -480,10 +434,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("entities             %ld\n", entities);
-    std::printf("source               %.1f MB\n", megabytes);
-    std::printf("target               %.1f MB\n",
-                fs::exists(target) ? static_cast<double>(fs::file_size(target)) / 1e6 : 0.0);
-    std::printf("exit status          %d\n", bestRun.status);
+    bench::printFilesAndStatus(megabytes, target, bestRun.status);
     std::printf("program says         %s\n", firstLine(directory / "stdout.txt").c_str());
     std::printf("messages             %ld\n", lineCount(directory / "messages.txt"));
     std::printf("translation          %.3f s, %.1f MB/s of source (best of %d)\n", bestRun.seconds,

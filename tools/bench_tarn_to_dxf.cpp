@@ -12,17 +12,18 @@
 // tool, DIRECTORY to a new directory under the system's temporary one (which
 // is removed afterwards; a given one is kept, with its source and target).
 
+#include "bench_run.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
+
+namespace bench = zentrav::bench;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -127,61 +128,17 @@ double plainRead(const fs::path& path, unsigned long& checksum) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-struct ChildRun {
-    int status = -1;        // exit status, or -1
-    double seconds = 0;     // wall time
-    long peakKilobytes = 0; // the child's maximum resident set
-};
-
-// Runs the program in directory, standard output to outputFile.
-ChildRun runProgram(const std::vector<std::string>& arguments,
-                    const fs::path& directory,
-                    const fs::path& outputFile) {
-    ChildRun run;
-    const Clock::time_point start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(directory.c_str()) != 0 ||
-            std::freopen(outputFile.c_str(), "w", stdout) == nullptr) {
-            _exit(127);
-        }
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child) {
-        return run;
-    }
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakKilobytes = usage.ru_maxrss;
-    return run;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const long statements = argc > 1 ? std::atol(argv[1]) : 1000000;
     const std::string program = fs::absolute(argc > 2 ? argv[2] : ZENTRAV_BINARY).string();
-    const bool ownDirectory = argc <= 3;
-    fs::path directory;
-    if (ownDirectory) {
-        std::string pattern = (fs::temp_directory_path() / "zentrav-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            return 1;
-        }
-        directory = pattern;
-    } else {
-        directory = fs::absolute(argv[3]);
-        fs::create_directories(directory);
+    bench::WorkDirectory work;
+    if (!bench::makeWorkDirectory(argc > 3 ? argv[3] : nullptr, work)) {
+        return 1;
     }
+    const fs::path& directory = work.path;
+    const bool ownDirectory = work.own;
     const fs::path source = directory / "BENCH.TRN";
     const fs::path target = directory / "BENCH.DXF";
 
@@ -195,14 +152,12 @@ int main(int argc, char** argv) {
     unsigned long checksum = 0;
     plainRead(source, checksum);
     const double readSeconds = plainRead(source, checksum);
-    const ChildRun run = runProgram({program, "--tarn-to-dxf", source.string(), target.string()},
-                                    directory, directory / "stdout.txt");
+    const bench::ChildRun run =
+        bench::runProgram({program, "--tarn-to-dxf", source.string(), target.string()}, directory,
+                          directory / "stdout.txt");
 
     std::printf("statements           %ld\n", statements);
-    std::printf("source               %.1f MB\n", megabytes);
-    std::printf("target               %.1f MB\n",
-                fs::exists(target) ? static_cast<double>(fs::file_size(target)) / 1e6 : 0.0);
-    std::printf("exit status          %d\n", run.status);
+    bench::printFilesAndStatus(megabytes, target, run.status);
     std::printf("translation          %.3f s, %.1f MB/s of source\n", run.seconds,
                 megabytes / run.seconds);
     std::printf("plain buffered read  %.4f s (byte sum %lu)\n", readSeconds, checksum);

@@ -1,4 +1,5 @@
 #include "dxf_reader/dxf_groups.h"
+#include "reader_rig.h"
 #include "support/shell_fixture.h"
 #include "tarn_writer/translation.h"
 
@@ -12,19 +13,9 @@
 namespace zentrav {
 namespace {
 
-// How the source is laid out: its line ends and the size of the pieces the
-// reader takes it in (one byte cuts every line end in two).
-struct SourceShape {
-    std::string_view name;
-    std::string_view lineEnd;
-    std::size_t chunk;
-};
-
-void PrintTo(const SourceShape& shape, std::ostream* out) {
-    *out << shape.name;
-}
-
-const SourceShape SHAPES[] = {
+// The group readers run over more shapes than the other reading tests:
+// every line end, and pieces that cut lines anywhere.
+const SourceShape GROUP_READING_SHAPES[] = {
     {"CrLf", "\r\n", SourceText::DEFAULT_CHUNK},
     {"CrLfChunk1", "\r\n", 1},
     {"CrLfChunk7", "\r\n", 7},
@@ -33,35 +24,8 @@ const SourceShape SHAPES[] = {
     {"CrChunk3", "\r", 3},
 };
 
-// text with each "\n" turned into the shape's line end.
-std::string withLineEnds(std::string_view text, std::string_view lineEnd) {
-    std::string result;
-    for (const char character : text) {
-        if (character == '\n') {
-            result += lineEnd;
-        } else {
-            result.push_back(character);
-        }
-    }
-    return result;
-}
-
-class DxfGroupReading : public testing::TestWithParam<SourceShape> {
+class DxfGroupReading : public ShapedReaderTest {
 protected:
-    ShellFixture fixture;
-    DxfToTarnTranslation translation{.shell = fixture.shell};
-    std::vector<std::string> messages; // "number. text" as shown
-
-    void SetUp() override {
-        fixture.shell.messageEcho = [this](int number, const std::string& text) {
-            messages.push_back(std::to_string(number) + ". " + text);
-        };
-    }
-    void source(std::string_view text) {
-        fixture.shell.sourceText.openText(withLineEnds(text, GetParam().lineEnd), "TEST.DXF",
-                                          GetParam().chunk);
-    }
-    SourceText& sourceText() { return fixture.shell.sourceText; }
     // The line after the one a reader took: it must be the marker line.
     void expectNextLine() { EXPECT_EQ(readRawText(sourceText(), 79), "NEXT"); }
 };
@@ -300,10 +264,8 @@ TEST_P(DxfGroupReading, CtrlZEndsTheSource) {
 
 INSTANTIATE_TEST_SUITE_P(SourceShapes,
                          DxfGroupReading,
-                         testing::ValuesIn(SHAPES),
-                         [](const testing::TestParamInfo<SourceShape>& shape) {
-                             return std::string(shape.param.name);
-                         });
+                         testing::ValuesIn(GROUP_READING_SHAPES),
+                         shapeTestName);
 
 TEST(HasAllBits, EveryBitOfTheMaskMustBeSet) {
     struct Case {

@@ -1,6 +1,7 @@
 #include "dxf_reader/dxf_groups.h"
 #include "dxf_reader/entity_record.h"
 #include "dxf_reader/tables_import.h"
+#include "reader_rig.h"
 #include "support/shell_fixture.h"
 #include "tarn_writer/text_fonts.h"
 #include "tarn_writer/translation.h"
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,32 +18,16 @@
 namespace zentrav {
 namespace {
 
-using Messages = std::vector<std::string>;
-
 constexpr std::int16_t CHOSEN_FONT = -58; // a font code as a chosen font is kept
 
 // A translation reset for import, with the font already chosen (so no
 // question is asked unless a test wants it) and the messages collected.
-struct EntityRig {
-    ShellFixture fixture;
-    DxfToTarnTranslation translation{.shell = fixture.shell};
-    Messages messages; // "number. text" as shown
-
+struct EntityRig : ReaderRig {
     EntityRig() {
         initDxfImport(translation);
         translation.options.textFontCode = CHOSEN_FONT;
-        fixture.shell.messageEcho = [this](int number, const std::string& text) {
-            messages.push_back(std::to_string(number) + ". " + text);
-        };
     }
-    void source(const std::string& text, std::size_t chunk = SourceText::DEFAULT_CHUNK) {
-        fixture.shell.sourceText.openText(text, "TEST.DXF", chunk);
-    }
-    SourceText& sourceText() { return fixture.shell.sourceText; }
     LayerTable& layers() { return translation.layers; }
-    const LayerEntry& layer(int k) const {
-        return translation.layers.entries[static_cast<std::size_t>(k)];
-    }
     // Defines a layer as the LAYER table would: the next entry.
     void defineLayer(std::string_view name,
                      std::string_view lineTypeName,
@@ -294,36 +278,6 @@ TEST(ResetVertex, OnlyTheVertexFieldsStartAgain) {
 
 // ---------------------------------------------------------------- reading
 
-// How the source is laid out: line ends and reader chunk size.
-struct SourceShape {
-    std::string_view name;
-    std::string_view lineEnd;
-    std::size_t chunk;
-};
-
-void PrintTo(const SourceShape& shape, std::ostream* out) {
-    *out << shape.name;
-}
-
-const SourceShape SHAPES[] = {
-    {"CrLf", "\r\n", SourceText::DEFAULT_CHUNK},
-    {"CrLfChunk1", "\r\n", 1},
-    {"Lf", "\n", SourceText::DEFAULT_CHUNK},
-    {"LfChunk7", "\n", 7},
-};
-
-std::string withLineEnds(std::string_view text, std::string_view lineEnd) {
-    std::string result;
-    for (const char character : text) {
-        if (character == '\n') {
-            result += lineEnd;
-        } else {
-            result.push_back(character);
-        }
-    }
-    return result;
-}
-
 class ReadEntity : public testing::TestWithParam<SourceShape> {
 protected:
     EntityRig rig;
@@ -332,7 +286,7 @@ protected:
     // The groups of an entity after its name line; LF stands for the line
     // end of the shape. The next entity's name follows the closing code 0.
     void read(std::string_view groups, DxfEntityKind kind) {
-        rig.source(withLineEnds(groups, GetParam().lineEnd), GetParam().chunk);
+        rig.source(groups, GetParam());
         readEntityGroups(kind);
     }
     // The next entity of the same source, into the same record: its name
@@ -597,12 +551,7 @@ TEST_P(ReadEntity, EndOfTheSourceRightAfterTheClosingCode) {
     EXPECT_TRUE(rig.messages.empty()) << rig.messages.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(SourceShapes,
-                         ReadEntity,
-                         testing::ValuesIn(SHAPES),
-                         [](const testing::TestParamInfo<SourceShape>& shape) {
-                             return std::string(shape.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(SourceShapes, ReadEntity, testing::ValuesIn(SOURCE_SHAPES), shapeTestName);
 
 TEST(ResolveEntityLayer, ByTheNameGiven) {
     // Insert expansion resolves a block entity by the INSERT's layer.

@@ -1,11 +1,11 @@
 #include "dxf_reader/dxf_groups.h"
 #include "dxf_reader/tables_import.h"
+#include "reader_rig.h"
 #include "support/shell_fixture.h"
 #include "tarn_writer/translation.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,69 +15,17 @@
 namespace zentrav {
 namespace {
 
-using Messages = std::vector<std::string>;
-
-// How the source is laid out: its line ends and the size of the pieces the
-// reader takes it in.
-struct SourceShape {
-    std::string_view name;
-    std::string_view lineEnd;
-    std::size_t chunk;
-};
-
-void PrintTo(const SourceShape& shape, std::ostream* out) {
-    *out << shape.name;
-}
-
-const SourceShape SHAPES[] = {
-    {"CrLf", "\r\n", SourceText::DEFAULT_CHUNK},
-    {"CrLfChunk1", "\r\n", 1},
-    {"Lf", "\n", SourceText::DEFAULT_CHUNK},
-    {"LfChunk7", "\n", 7},
-};
-
-std::string withLineEnds(std::string_view text, std::string_view lineEnd) {
-    std::string result;
-    for (const char character : text) {
-        if (character == '\n') {
-            result += lineEnd;
-        } else {
-            result.push_back(character);
-        }
-    }
-    return result;
-}
-
 // What follows every section in these sources: the reader must stop just
 // before it.
 constexpr std::string_view NEXT_SECTION = "  0\nSECTION\n";
 
-class Import : public testing::TestWithParam<SourceShape> {
+class Import : public ShapedReaderTest {
 protected:
-    ShellFixture fixture;
-    DxfToTarnTranslation translation{.shell = fixture.shell};
-    Messages messages; // "number. text" as shown
-
-    void SetUp() override {
-        initDxfImport(translation);
-        fixture.shell.messageEcho = [this](int number, const std::string& text) {
-            messages.push_back(std::to_string(number) + ". " + text);
-        };
-    }
-    // A source holding the section body (after its name line); LF in text
-    // stands for the shape's line end.
-    void source(std::string_view text) {
-        fixture.shell.sourceText.openText(withLineEnds(text, GetParam().lineEnd), "TEST.DXF",
-                                          GetParam().chunk);
-    }
-    SourceText& sourceText() { return fixture.shell.sourceText; }
+    void SetUp() override { initDxfImport(translation); }
     // The reader stopped after the section's ENDSEC: the next section follows.
     void expectNextSection() {
         EXPECT_EQ(readGroupCode(sourceText()), 0);
         EXPECT_EQ(readName(sourceText()), "SECTION");
-    }
-    const LayerEntry& layer(int k) const {
-        return translation.layers.entries[static_cast<std::size_t>(k)];
     }
 };
 
@@ -466,12 +414,7 @@ TEST_P(Import, TablesCutShortByTheEndOfTheSource) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SourceShapes,
-                         Import,
-                         testing::ValuesIn(SHAPES),
-                         [](const testing::TestParamInfo<SourceShape>& shape) {
-                             return std::string(shape.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(SourceShapes, Import, testing::ValuesIn(SOURCE_SHAPES), shapeTestName);
 
 // ---------------------------------------------------------------- groups
 

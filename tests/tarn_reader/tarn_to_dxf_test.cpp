@@ -8,6 +8,7 @@
 #include "dxf_writer/translation.h"
 #include "platform/fatal_io_error.h"
 #include "shell/main_loop.h"
+#include "support/dialog_screens.h"
 #include "support/dxf_reading.h"
 #include "support/memory_files.h"
 #include "support/scripted_terminal.h"
@@ -24,34 +25,6 @@
 
 namespace zentrav {
 namespace {
-
-// A scripted terminal that keeps the screen as it stood at each key read.
-class KeyScreensTerminal : public ScriptedTerminal {
-public:
-    int readKey() override {
-        screens.push_back(screen());
-        return ScriptedTerminal::readKey();
-    }
-    std::vector<Screen> screens;
-};
-
-constexpr int WINDOW_3_ROWS = 11;
-
-// Window 3 as a literal: the given rows, then empty ones up to its 11.
-std::string window3(std::initializer_list<std::string_view> rows) {
-    std::string text;
-    int count = 0;
-    for (const std::string_view row : rows) {
-        text += row;
-        text += '\n';
-        ++count;
-    }
-    for (; count < WINDOW_3_ROWS; ++count) {
-        text += '\n';
-    }
-    text.pop_back();
-    return text;
-}
 
 struct Shown {
     int number = 0;
@@ -94,14 +67,14 @@ struct DriverRig {
             ADD_FAILURE() << "no key " << i << " was read";
             return {};
         }
-        return screenRegion(terminal.screens[i], 1, 14, 40, 24);
+        return window3Of(terminal.screens[i]);
     }
     // The colour of window 3's column, row when key number i was read.
     std::uint8_t colourAtKey(std::size_t i, int column, int row) const {
         return terminal.screens.at(i).at(column, 13 + row).colour;
     }
     // Window 3 now.
-    std::string window3Now() { return screenRegion(console.screen, 1, 14, 40, 24); }
+    std::string window3Now() { return window3Of(console.screen); }
     // Keys read while marker stood anywhere on the screen.
     int keysReadOn(std::string_view marker) const {
         int count = 0;

@@ -3,6 +3,7 @@
 // colours, the notice it leaves), the answers it takes, and the font number
 // the TEXT statements then carry.
 
+#include "support/dialog_screens.h"
 #include "support/scripted_terminal.h"
 #include "tarn_writer/tarn_writers.h"
 #include "tarn_writer/text_fonts.h"
@@ -10,7 +11,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,16 +48,6 @@ TEST(TextFontCode, ChosenOnceNegative) {
     EXPECT_TRUE(textFontChosen(options));
 }
 
-// A scripted terminal that keeps the screen as it stood at each key read.
-class KeyScreensTerminal : public ScriptedTerminal {
-public:
-    int readKey() override {
-        screens.push_back(screen());
-        return ScriptedTerminal::readKey();
-    }
-    std::vector<Screen> screens;
-};
-
 struct FontRig {
     KeyScreensTerminal terminal;
     MemoryFiles files;
@@ -65,29 +55,11 @@ struct FontRig {
     ShellState shell{.console = console, .files = files};
     DxfToTarnTranslation translation{.shell = shell};
 
-    // Window 3 (screen columns 1-40, rows 14-24) of a screen.
-    static std::string window3(const Screen& screen) { return screenRegion(screen, 1, 14, 40, 24); }
     std::string window3Now() {
         refreshScreen(console);
-        return window3(terminal.screen());
+        return window3Of(terminal.screen());
     }
 };
-
-// Window 3 as a literal: the given rows, then empty ones up to its 11.
-std::string window3Rows(std::initializer_list<std::string_view> rows) {
-    std::string text;
-    int count = 0;
-    for (const std::string_view row : rows) {
-        text += row;
-        text += '\n';
-        ++count;
-    }
-    for (; count < 11; ++count) {
-        text += '\n';
-    }
-    text.pop_back();
-    return text;
-}
 
 TEST(FontQuestion, ShowsTheChoicesAndLeavesTheNotice) {
     FontRig rig;
@@ -99,10 +71,9 @@ TEST(FontQuestion, ShowsTheChoicesAndLeavesTheNotice) {
 
     ASSERT_EQ(rig.terminal.screens.size(), 1U);
     const Screen& asked = rig.terminal.screens.front();
-    EXPECT_EQ(
-        FontRig::window3(asked),
-        window3Rows({"Select the font for all text data:", " 1 - Box", " 2 - Slant", " 3 - Bold",
-                     " 4 - S Bold", " 5 - Bold2", " 6 - S Bold2", "Enter your choice (1-6): [1]"}));
+    EXPECT_EQ(window3Of(asked), window3({"Select the font for all text data:", " 1 - Box",
+                                         " 2 - Slant", " 3 - Bold", " 4 - S Bold", " 5 - Bold2",
+                                         " 6 - S Bold2", "Enter your choice (1-6): [1]"}));
     // Screen row = window row + 13.
     struct Colour {
         int column;
@@ -121,7 +92,7 @@ TEST(FontQuestion, ShowsTheChoicesAndLeavesTheNotice) {
     }
 
     EXPECT_EQ(rig.translation.options.textFontCode, -7); // "Bold" for version D
-    EXPECT_EQ(rig.window3Now(), window3Rows({"The target file is in 3D notation."}));
+    EXPECT_EQ(rig.window3Now(), window3({"The target file is in 3D notation."}));
     refreshScreen(rig.console);
     EXPECT_EQ(rig.terminal.colour(1, 14), LIGHT_GREY);
     EXPECT_EQ(rig.terminal.colour(34, 14), LIGHT_GREY);
