@@ -1,21 +1,871 @@
 #include "dxf_reader/blocks.h"
 
+#include "common/geometry.h"
+#include "dxf_reader/block_file.h"
 #include "dxf_reader/dxf_groups.h"
+#include "dxf_reader/entities.h"
+#include "dxf_reader/entity_record.h"
+#include "platform/fatal_io_error.h"
+#include "shell/console.h"
+#include "shell/messages.h"
+#include "tarn_writer/remarks.h"
 #include "tarn_writer/translation.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <string>
+#include <string_view>
 
 namespace zentrav {
 
-void translateBlocks(DxfToTarnTranslation& translation) {
-    SourceText& source = translation.shell.sourceText;
-    while (!sourceHasEnded(translation, "ENDSEC")) {
-        if (readGroupCode(source) != 0) {
-            skipValue(source);
-        } else if (readName(source) == "ENDSEC") {
-            return;
+namespace {
+
+constexpr int MESSAGE_INVALID_ENTITY = 20; // "Invalid entity (" name ") in block " block
+constexpr int MESSAGE_NESTED = 23;         // "Polyline and/or Attributes nested"
+constexpr int MESSAGE_LONE_SEQEND = 24;    // "Seqend without a beginning entity"
+constexpr int MESSAGE_UNEXPECTED = 27;     // B " read: " A " expected"
+constexpr int MESSAGE_UNWRITABLE = 28;     // "Unable to write block file (" block ")"
+constexpr int MESSAGE_DUPLICATE = 34;      // "Duplicate block file (" block ")"
+
+// Flags of a POLYLINE's group 70.
+constexpr int POLYLINE_CLOSED = 1; // closed polyline; a mesh closed in M
+constexpr int POLYLINE_CURVE_FIT = 2;
+constexpr int POLYLINE_SPLINE_FIT = 4;
+constexpr int POLYLINE_3D = 8;
+constexpr int POLYLINE_POLYGON_MESH = 16;
+constexpr int POLYLINE_CLOSED_N = 32; // a mesh closed in N
+// Flag of a VERTEX's group 70: a control point of a spline frame.
+constexpr int VERTEX_FRAME_CONTROL = 16;
+
+constexpr long double FULL_TURN = 360.0L;
+constexpr long double CIRCLE_EDGES_END = 359.0L; // a circle's edges from 0 to 359 degrees
+constexpr long long EDGE_SPACING = 15;           // degrees between the edges of a curve at most
+
+constexpr std::string_view CURRENT_COL = "CURRENT.COL";
+constexpr std::string_view LAST_COL = "LAST.COL";
+constexpr std::string_view FIRST_COL = "FIRST.COL";
+
+// The work files of a polygon mesh in a block: FIRST.COL takes the first
+// row of a mesh closed in M, CURRENT.COL the row being read, LAST.COL gives
+// back the previous row. Points are three reals x, y, z.
+struct BlockMeshFiles {
+    BlockFile first;
+    BlockFile current;
+    BlockFile last;
+};
+
+// The state of one BLOCKS section: the one record every entity of every
+// block is read into (a polyline's working points stay in it from vertex
+// to vertex), the block being stored and its file.
+struct BlocksPass {
+    DxfEntityRecord record{};
+    std::string blockName;          // as the BLOCK header names it (blanks removed, upper case)
+    Vec3 base{};                    // base point less the block elevation in z
+    BlockFile file{};               // the block's file while it is written
+    bool stored = false;            // the block's entities go into its file
+    std::int64_t recordsStored = 0; // over all blocks of the section
+    std::int64_t recordLimit = MAX_STORED_RECORDS;
+    BlockMeshFiles mesh{};
+};
+
+// ---- status line
+
+void showBlockCount(Console& console, std::int32_t count) {
+    selectWindow(console, 3);
+    writeAt(console, "Block count: ", LIGHT_CYAN, 1, 3, LIGHT_GREEN);
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%5d", static_cast<int>(count));
+    writeText(console, std::string_view(digits, static_cast<std::size_t>(length)));
+}
+
+// ---- points
+
+Vec3 slotPoint(const DxfEntityRecord& record, int slot) {
+    return Vec3{record.pointX[slot], record.pointY[slot], record.pointZ[slot]};
+}
+
+void setSlot(DxfEntityRecord& record, int slot, const Vec3& point) {
+    record.pointX[slot] = point.x;
+    record.pointY[slot] = point.y;
+    record.pointZ[slot] = point.z;
+}
+
+Vec3 raised(Vec3 point, long double thickness) {
+    point.z = value(point.z) + thickness;
+    return point;
+}
+
+// Entity coordinates to world orientation, when the record has its own
+// coordinate system.
+Vec3 toWorld(const DxfEntityRecord& record, Vec3 point) {
+    if (record.hasOcs) {
+        transformPoint(point.x, point.y, point.z, record.ocsMatrix);
+    }
+    return point;
+}
+
+void toEntityCoordinates(DxfEntityRecord& record, int slot) {
+    transformByAdjugate(record.pointX[slot], record.pointY[slot], record.pointZ[slot],
+                        record.ocsMatrix);
+}
+
+void addElevation(DxfEntityRecord& record, int slot) {
+    record.pointZ[slot] += value(record.elevation);
+}
+
+// The block's base point in the record's own coordinates.
+Vec3 baseFor(const BlocksPass& pass, const DxfEntityRecord& record) {
+    Vec3 base = pass.base;
+    if (record.hasOcs) {
+        transformByAdjugate(base.x, base.y, base.z, record.ocsMatrix);
+    }
+    return base;
+}
+
+// The point of slot measured from the base point (given in the record's
+// own coordinates).
+void moveFromBase(DxfEntityRecord& record, int slot, const Vec3& base) {
+    record.pointX[slot] -= value(base.x);
+    record.pointY[slot] -= value(base.y);
+    record.pointZ[slot] -= value(base.z);
+}
+
+void swapPoints(DxfEntityRecord& record, int first, int second) {
+    std::swap(record.pointX[first], record.pointX[second]);
+    std::swap(record.pointY[first], record.pointY[second]);
+    std::swap(record.pointZ[first], record.pointZ[second]);
+}
+
+bool hasThickness(const DxfToTarnTranslation& translation, const DxfEntityRecord& record) {
+    return translation.options.preserveThickness && !isNearZero(record.thickness);
+}
+
+// ---- records
+
+void reportUnwritable(DxfToTarnTranslation& translation, const BlocksPass& pass) {
+    reportMessage(translation.shell, MESSAGE_UNWRITABLE, pass.blockName, " ");
+}
+
+// One record into the block's file, while the block is stored and the
+// section has room.
+void storeRecord(DxfToTarnTranslation& translation,
+                 BlocksPass& pass,
+                 BlockRecordCode code,
+                 const DxfEntityRecord& record) {
+    if (!pass.stored) {
+        return;
+    }
+    if (pass.recordsStored >= pass.recordLimit) {
+        reportUnwritable(translation, pass);
+        pass.stored = false;
+        return;
+    }
+    ++pass.recordsStored;
+    writeBlockRecord(pass.file, code, record);
+}
+
+// A line record from start to end (the coordinates of attributes' own
+// system), with the colour and level of attributes and lineType.
+void storeLine(DxfToTarnTranslation& translation,
+               BlocksPass& pass,
+               const DxfEntityRecord& attributes,
+               const Vec3& start,
+               const Vec3& end,
+               std::int16_t lineType) {
+    DxfEntityRecord line;
+    line.colour = attributes.colour;
+    line.level = attributes.level;
+    line.lineType = lineType;
+    setSlot(line, 1, toWorld(attributes, start));
+    setSlot(line, 2, toWorld(attributes, end));
+    storeRecord(translation, pass, RECORD_LINE, line);
+}
+
+// The line of slots 1 and 2, and with a thickness its edges up and the
+// raised line: from point 1 up, back along the raised line, down to point 2.
+void storeLineWithThickness(DxfToTarnTranslation& translation,
+                            BlocksPass& pass,
+                            const DxfEntityRecord& record) {
+    const Vec3 start = slotPoint(record, 1);
+    const Vec3 end = slotPoint(record, 2);
+    storeLine(translation, pass, record, start, end, record.lineType);
+    if (!hasThickness(translation, record)) {
+        return;
+    }
+    const long double t = record.thickness;
+    storeLine(translation, pass, record, start, raised(start, t), record.lineType);
+    storeLine(translation, pass, record, raised(end, t), raised(start, t), record.lineType);
+    storeLine(translation, pass, record, raised(end, t), end, record.lineType);
+}
+
+void storePoint(DxfToTarnTranslation& translation,
+                BlocksPass& pass,
+                const DxfEntityRecord& record) {
+    const Vec3 point = slotPoint(record, 1);
+    DxfEntityRecord world = record;
+    setSlot(world, 1, toWorld(record, point));
+    storeRecord(translation, pass, RECORD_POINT, world);
+    if (!hasThickness(translation, record)) {
+        return;
+    }
+    const long double t = record.thickness;
+    storeLine(translation, pass, record, point, raised(point, t), 1);
+    setSlot(world, 1, toWorld(record, raised(point, t)));
+    storeRecord(translation, pass, RECORD_POINT, world);
+}
+
+// A circle or arc (centre in slot 1, entity coordinates), and with a
+// thickness its raised copy and vertical edges at most 15 degrees apart
+// from its start to its end, both included (a circle from 0 to 359).
+void storeCurve(DxfToTarnTranslation& translation,
+                BlocksPass& pass,
+                const DxfEntityRecord& record) {
+    const bool circle = record.entityKind == KIND_CIRCLE;
+    const BlockRecordCode code = circle ? RECORD_CIRCLE : RECORD_ARC;
+    storeRecord(translation, pass, code, record);
+    if (!hasThickness(translation, record)) {
+        return;
+    }
+    const long double t = record.thickness;
+    DxfEntityRecord top = record;
+    top.pointZ[1] = value(record.pointZ[1]) + t;
+    storeRecord(translation, pass, code, top);
+
+    long double start = 0.0L;
+    long double end = CIRCLE_EDGES_END;
+    if (!circle) {
+        start = normalisedAngle(record.group50);
+        end = normalisedAngle(record.group51);
+        if (start > end) {
+            start -= FULL_TURN;
         }
     }
+    const long long count = static_cast<long long>(std::floor(end - start)) / EDGE_SPACING + 1;
+    const long double step = (end - start) / static_cast<long double>(count);
+    const long double cx = record.pointX[1];
+    const long double cy = record.pointY[1];
+    const long double r = record.group40;
+    for (long long k = 0; k <= count; ++k) {
+        const long double a = (start + static_cast<long double>(k) * step) * RADIANS_PER_DEGREE;
+        const Vec3 foot{cx + r * std::cos(a), cy + r * std::sin(a), record.pointZ[1]};
+        storeLine(translation, pass, record, foot, raised(foot, t), record.lineType);
+    }
+}
+
+// A face of corners 1 to 4 (entity coordinates) as a record of code, and
+// with a thickness (TRACE and SOLID only) a vertical edge at every corner
+// that differs from the next in x or y and the raised face.
+void storeFace(DxfToTarnTranslation& translation,
+               BlocksPass& pass,
+               const DxfEntityRecord& record,
+               BlockRecordCode code,
+               bool thickSides) {
+    DxfEntityRecord face = record;
+    for (int corner = 1; corner <= 4; ++corner) {
+        setSlot(face, corner, toWorld(record, slotPoint(record, corner)));
+    }
+    storeRecord(translation, pass, code, face);
+    if (!thickSides || !hasThickness(translation, record)) {
+        return;
+    }
+    const long double t = record.thickness;
+    for (int corner = 1; corner <= 4; ++corner) {
+        const int next = corner % 4 + 1;
+        if (!isNearZero(value(record.pointX[corner]) - value(record.pointX[next])) ||
+            !isNearZero(value(record.pointY[corner]) - value(record.pointY[next]))) {
+            const Vec3 foot = slotPoint(record, corner);
+            storeLine(translation, pass, record, foot, raised(foot, t), record.lineType);
+        }
+    }
+    for (int corner = 1; corner <= 4; ++corner) {
+        setSlot(face, corner, toWorld(record, raised(slotPoint(record, corner), t)));
+    }
+    storeRecord(translation, pass, code, face);
+}
+
+// ---- mesh work files
+
+// Creates (or replaces) a mesh work file; a failure is fatal.
+void createMeshFile(DxfToTarnTranslation& translation, std::string_view name, BlockFile& file) {
+    const std::string path = translation.workDirectory.fileName(name);
+    if (!createBlockFile(translation.shell.files, path, file)) {
+        throw FatalIoError("create", path, "cannot be created");
+    }
+}
+
+bool openMeshFile(DxfToTarnTranslation& translation, std::string_view name, BlockFile& file) {
+    return openBlockFileNamed(translation.shell.files, translation.workDirectory.fileName(name),
+                              file);
+}
+
+void appendMeshPoint(BlockFile& file, const DxfEntityRecord& record, int slot) {
+    if (file.output == nullptr) {
+        return;
+    }
+    writeBlockReal(file, record.pointX[slot]);
+    writeBlockReal(file, record.pointY[slot]);
+    writeBlockReal(file, record.pointZ[slot]);
+}
+
+// The next point of the file; false (point unchanged) at its end.
+bool readMeshPoint(BlockFile& file, Vec3& point) {
+    Vec3 read{};
+    if (!readBlockReal(file, read.x) || !readBlockReal(file, read.y) ||
+        !readBlockReal(file, read.z)) {
+        return false;
+    }
+    point = read;
+    return true;
+}
+
+bool readMeshPoint(BlockFile& file, DxfEntityRecord& record, int slot) {
+    Vec3 point = slotPoint(record, slot);
+    const bool read = readMeshPoint(file, point);
+    setSlot(record, slot, point);
+    return read;
+}
+
+void closeMeshFiles(BlockMeshFiles& files) {
+    closeBlockFile(files.first);
+    closeBlockFile(files.current);
+    closeBlockFile(files.last);
+}
+
+void deleteWorkFile(DxfToTarnTranslation& translation, std::string_view name) {
+    translation.shell.files.remove(translation.workDirectory.fileName(name));
+}
+
+void deleteMeshFiles(DxfToTarnTranslation& translation) {
+    listOrDeleteFiles(translation.shell, 'E', translation.workDirectory.fileName("*.COL"));
+}
+
+bool meshEdgesAsLines(const DxfToTarnTranslation& translation) {
+    const TarnVersion version = translation.options.tarnVersion;
+    return version == TarnVersion::A || version == TarnVersion::B;
+}
+
+// A mesh edge from slot 1 to slot 2, measured from the base point.
+void storeMeshEdge(DxfToTarnTranslation& translation,
+                   BlocksPass& pass,
+                   const DxfEntityRecord& record) {
+    DxfEntityRecord edge = record;
+    moveFromBase(edge, 1, pass.base);
+    moveFromBase(edge, 2, pass.base);
+    storeLine(translation, pass, edge, slotPoint(edge, 1), slotPoint(edge, 2), edge.lineType);
+}
+
+// A mesh face of slots 1 to 4, measured from the base point.
+void storeMeshFace(DxfToTarnTranslation& translation,
+                   BlocksPass& pass,
+                   const DxfEntityRecord& record) {
+    DxfEntityRecord face = record;
+    for (int corner = 1; corner <= 4; ++corner) {
+        moveFromBase(face, corner, pass.base);
+    }
+    storeRecord(translation, pass, RECORD_FACE, face);
+}
+
+// One vertex of a polygon mesh in a block, as the ENTITIES section reads
+// one (countM rows in group71 of countN vertices in group72, closed in M
+// when group73 is 1 and in N when group74 is 1, at meshRow and meshColumn),
+// its edges or faces stored as records.
+void blockMeshVertex(DxfToTarnTranslation& translation, BlocksPass& pass) {
+    DxfEntityRecord& record = pass.record;
+    BlockMeshFiles& files = pass.mesh;
+    const int countM = record.group71;
+    const int countN = record.group72;
+    const bool closedM = record.group73 == 1;
+    const bool closedN = record.group74 == 1;
+    const int row = record.meshRow;
+    if (row > countM || record.meshColumn >= countN) {
+        return; // beyond the mesh's rows or columns
+    }
+    const bool asLines = meshEdgesAsLines(translation);
+    if (row == 1 && closedM) {
+        appendMeshPoint(files.first, record, 1);
+    }
+    ++record.meshColumn;
+    if (record.meshColumn == 1) {
+        createMeshFile(translation, CURRENT_COL, files.current);
+        copyPoint(record, 5, 1); // the row's first vertex
+        if (row > 1) {
+            if (!openMeshFile(translation, LAST_COL, files.last)) {
+                throw FatalIoError("open", translation.workDirectory.fileName(LAST_COL),
+                                   "cannot be read");
+            }
+            readMeshPoint(files.last, record, 4);
+            copyPoint(record, 6, 4); // the previous row's first vertex
+            if (asLines) {
+                copyPoint(record, 2, 4);
+                storeMeshEdge(translation, pass, record); // between the rows
+            }
+        }
+    } else {
+        if (row > 1) {
+            readMeshPoint(files.last, record, 4); // same column, previous row
+        }
+        if (asLines) {
+            storeMeshEdge(translation, pass, record); // along the row
+            if (row > 1) {
+                copyPoint(record, 2, 4);
+                storeMeshEdge(translation, pass, record);
+            }
+        } else if (row > 1) {
+            storeMeshFace(translation, pass, record);
+        }
+    }
+    copyPoint(record, 2, 1);
+    if (row > 1) {
+        copyPoint(record, 3, 4);
+    }
+    appendMeshPoint(files.current, record, 1);
+
+    if (record.meshColumn == countN) { // the end of a row
+        if (row > 1) {
+            closeBlockFile(files.last);
+            deleteWorkFile(translation, LAST_COL);
+            copyPoint(record, 4, 6);
+        } else if (closedM) {
+            closeBlockFile(files.first);
+        }
+        closeBlockFile(files.current);
+        const std::string from = translation.workDirectory.fileName(CURRENT_COL);
+        if (!translation.shell.files.rename(from, translation.workDirectory.fileName(LAST_COL))) {
+            throw FatalIoError("rename", from, "cannot be renamed to " + std::string(LAST_COL));
+        }
+        copyPoint(record, 1, 5);
+        if (closedN) {
+            if (asLines) {
+                storeMeshEdge(translation, pass, record);
+            } else if (row > 1) {
+                storeMeshFace(translation, pass, record);
+            }
+        }
+        record.meshColumn = 0;
+        if (record.meshRow < std::numeric_limits<std::int16_t>::max()) {
+            ++record.meshRow;
+        } else {
+            record.meshColumn = std::numeric_limits<std::int16_t>::max(); // no row follows
+        }
+    }
+}
+
+// Closes a mesh in M at its SEQEND: the edges (or faces) between the first
+// row (FIRST.COL) and the last (LAST.COL), column by column; skipped when
+// either file cannot be opened.
+void closeBlockMeshInM(DxfToTarnTranslation& translation, BlocksPass& pass) {
+    DxfEntityRecord& record = pass.record;
+    closeMeshFiles(pass.mesh);
+    const int countN = record.group72;
+    const bool closedN = record.group74 == 1;
+    const bool asLines = meshEdgesAsLines(translation);
+    BlockFile first;
+    BlockFile last;
+    if (openMeshFile(translation, FIRST_COL, first) && openMeshFile(translation, LAST_COL, last)) {
+        for (int j = 1; j <= countN; ++j) {
+            Vec3 firstRow{};
+            Vec3 lastRow{};
+            if (!readMeshPoint(first, firstRow) || !readMeshPoint(last, lastRow)) {
+                break;
+            }
+            setSlot(record, 1, firstRow);
+            setSlot(record, 4, lastRow);
+            if (asLines) {
+                copyPoint(record, 2, 4);
+                storeMeshEdge(translation, pass, record);
+            } else if (j == 1) {
+                copyPoint(record, 5, 1);
+                copyPoint(record, 6, 4);
+            } else {
+                storeMeshFace(translation, pass, record);
+                if (j == countN && closedN) {
+                    copyPoint(record, 2, 5);
+                    copyPoint(record, 3, 6);
+                    storeMeshFace(translation, pass, record);
+                }
+            }
+            copyPoint(record, 2, 1);
+            copyPoint(record, 3, 4);
+        }
+    }
+    closeBlockFile(first);
+    closeBlockFile(last);
+}
+
+// ---- polylines
+
+// The segment from slot 2 to slot 1 of a 2D or 3D polyline (a line, or an
+// arc by the previous vertex's bulge), measured from the base point in the
+// polyline's own coordinates, with its thickness. The vertices already
+// carry the elevation.
+void storeSegment(DxfToTarnTranslation& translation, BlocksPass& pass) {
+    DxfEntityRecord& record = pass.record;
+    if (record.polylineMode == POLYLINE_SPACE_3D) {
+        record.entityKind = KIND_LINE;
+    } else {
+        bulgeSegment(record);
+    }
+    DxfEntityRecord segment = record;
+    const Vec3 base = baseFor(pass, segment);
+    moveFromBase(segment, 1, base);
+    if (record.entityKind == KIND_LINE) {
+        moveFromBase(segment, 2, base);
+        storeLineWithThickness(translation, pass, segment);
+    } else {
+        storeCurve(translation, pass, segment);
+        copyPoint(record, 1, 4); // the vertex, kept by bulgeSegment
+    }
+}
+
+void beginPolyline(DxfToTarnTranslation& translation, BlocksPass& pass) {
+    DxfEntityRecord& record = pass.record;
+    pass.mesh = BlockMeshFiles{}; // the files of a mesh left open are dropped
+    const int flags = record.group70;
+    BlockRecordCode code = RECORD_BEGIN_2D_POLYLINE;
+    if (hasAllBits(flags, POLYLINE_POLYGON_MESH)) {
+        code = RECORD_BEGIN_MESH;
+        record.polylineMode = POLYLINE_MESH;
+        if (record.group73 > 0) {
+            record.group71 = record.group73; // rows: the surface density when given
+        }
+        if (record.group74 > 0) {
+            record.group72 = record.group74;
+        }
+        record.group74 = hasAllBits(flags, POLYLINE_CLOSED_N) ? 1 : 0;
+        record.meshRow = 1;
+        record.meshColumn = 0;
+        deleteWorkFile(translation, LAST_COL);
+    } else if (hasAllBits(flags, POLYLINE_3D)) {
+        code = RECORD_BEGIN_3D_POLYLINE;
+        record.polylineMode = POLYLINE_SPACE_3D;
+    } else {
+        record.polylineMode = POLYLINE_FLAT_2D;
+        buildOcsTransform(record); // stays in force for the vertices
+    }
+    record.group73 = hasAllBits(flags, POLYLINE_CLOSED) ? 1 : 0;
+    if (record.group73 == 1 && record.polylineMode == POLYLINE_MESH) {
+        createMeshFile(translation, FIRST_COL, pass.mesh.first);
+    }
+    record.polylineFlags = static_cast<std::int16_t>(flags);
+    record.vertexCounter = 0;
+    if (record.polylineMode != POLYLINE_FLAT_2D) {
+        record.thickness = 0.0L; // 3D polylines and meshes have none
+    }
+    if (translation.nesting != NestingState::None) {
+        reportMessage(translation.shell, MESSAGE_NESTED, " ", " ");
+    }
+    translation.nesting = NestingState::Polyline;
+    storeRecord(translation, pass, code, record);
+}
+
+void polylineVertex(DxfToTarnTranslation& translation, BlocksPass& pass) {
+    DxfEntityRecord& record = pass.record;
+    if (translation.nesting != NestingState::Polyline) {
+        return; // a vertex of no open polyline draws nothing
+    }
+    const bool fitted = hasAllBits(record.polylineFlags, POLYLINE_SPLINE_FIT) ||
+                        hasAllBits(record.polylineFlags, POLYLINE_CURVE_FIT);
+    if (fitted && hasAllBits(record.group70, VERTEX_FRAME_CONTROL)) {
+        return; // the frame of a fitted curve: its fitted vertices follow
+    }
+    if (record.polylineMode == POLYLINE_MESH) {
+        blockMeshVertex(translation, pass);
+        return;
+    }
+    if (record.polylineMode != POLYLINE_FLAT_2D && record.polylineMode != POLYLINE_SPACE_3D) {
+        return; // the polyline's record was taken by another entity
+    }
+    if (record.vertexCounter < std::numeric_limits<std::int16_t>::max()) {
+        ++record.vertexCounter;
+    }
+    addElevation(record, 1);
+    if (record.vertexCounter > 1) {
+        storeSegment(translation, pass);
+    } else {
+        copyPoint(record, 3, 1); // the first vertex, for the closing segment
+    }
+    copyPoint(record, 2, 1);
+    copyPoint(record, 5, 1); // the last vertex so far
+    record.auxPoint[4] = record.group42;
+}
+
+void endSequence(DxfToTarnTranslation& translation, BlocksPass& pass) {
+    DxfEntityRecord& record = pass.record;
+    if (translation.nesting == NestingState::None) {
+        reportMessage(translation.shell, MESSAGE_LONE_SEQEND, " ", " ");
+    }
+    if (translation.nesting == NestingState::Polyline) {
+        const bool closedM = record.group73 == 1;
+        const bool line =
+            record.polylineMode == POLYLINE_FLAT_2D || record.polylineMode == POLYLINE_SPACE_3D;
+        // A closed polyline without vertices has nothing to close.
+        if (closedM && line && record.vertexCounter > 0) {
+            copyPoint(record, 2, 5);
+            copyPoint(record, 1, 3);
+            storeSegment(translation, pass);
+        }
+        if (record.polylineMode == POLYLINE_MESH && closedM) {
+            closeBlockMeshInM(translation, pass);
+        } else {
+            closeMeshFiles(pass.mesh);
+        }
+        deleteMeshFiles(translation);
+        storeRecord(translation, pass, RECORD_END_POLYLINE, record);
+    }
+    translation.nesting = NestingState::None;
+}
+
+// ---- one entity
+
+// The cells of an INSERT's array, each an insert record moved by the
+// column and row spacing (along the insert's own axes).
+void storeInsertCells(DxfToTarnTranslation& translation, BlocksPass& pass) {
+    const DxfEntityRecord& record = pass.record;
+    DxfEntityRecord cell = record;
+    for (int column = 1; column <= record.group70 && pass.stored; ++column) {
+        for (int row = 1; row <= record.group71 && pass.stored; ++row) {
+            cell.pointX[1] = value(record.pointX[1]) + (column - 1) * value(record.group44);
+            cell.pointY[1] = value(record.pointY[1]) + (row - 1) * value(record.group45);
+            storeRecord(translation, pass, RECORD_INSERT, cell);
+        }
+    }
+}
+
+// Prepares the entity read into the pass's record as the ENTITIES section
+// would, measured from the block's base point, and stores its records.
+void storeEntity(DxfToTarnTranslation& translation, BlocksPass& pass) {
+    DxfEntityRecord& record = pass.record;
+    switch (record.entityKind) {
+    case KIND_LINE: {
+        buildOcsTransform(record);
+        if (record.hasOcs) {
+            toEntityCoordinates(record, 1);
+            toEntityCoordinates(record, 2);
+        }
+        addElevation(record, 1);
+        addElevation(record, 2);
+        const Vec3 base = baseFor(pass, record);
+        moveFromBase(record, 1, base);
+        moveFromBase(record, 2, base);
+        storeLineWithThickness(translation, pass, record);
+        break;
+    }
+    case KIND_3DLINE:
+        moveFromBase(record, 1, pass.base);
+        moveFromBase(record, 2, pass.base);
+        storeLineWithThickness(translation, pass, record);
+        break;
+    case KIND_POINT:
+        buildOcsTransform(record);
+        if (record.hasOcs) {
+            toEntityCoordinates(record, 1);
+        }
+        moveFromBase(record, 1, baseFor(pass, record));
+        addElevation(record, 1);
+        storePoint(translation, pass, record);
+        break;
+    case KIND_CIRCLE:
+    case KIND_ARC:
+        buildOcsTransform(record);
+        moveFromBase(record, 1, baseFor(pass, record));
+        addElevation(record, 1);
+        storeCurve(translation, pass, record);
+        break;
+    case KIND_TRACE:
+    case KIND_SOLID: {
+        swapPoints(record, 3, 4); // DXF corners 1, 2, 4, 3 go round the outline
+        for (int corner = 1; corner <= 4; ++corner) {
+            addElevation(record, corner);
+        }
+        buildOcsTransform(record);
+        const Vec3 base = baseFor(pass, record);
+        for (int corner = 1; corner <= 4; ++corner) {
+            moveFromBase(record, corner, base);
+        }
+        storeFace(translation, pass, record,
+                  record.entityKind == KIND_TRACE ? RECORD_FACE : RECORD_SOLID, true);
+        break;
+    }
+    case KIND_3DFACE:
+        for (int corner = 1; corner <= 4; ++corner) {
+            moveFromBase(record, corner, pass.base);
+        }
+        storeFace(translation, pass, record, RECORD_FACE, false);
+        break;
+    case KIND_TEXT:
+    case KIND_ATTRIB:
+        buildOcsTransform(record);
+        moveFromBase(record, 1, baseFor(pass, record));
+        addElevation(record, 1);
+        storeRecord(translation, pass, RECORD_TEXT, record);
+        if (record.entityKind == KIND_ATTRIB) {
+            translation.nesting = NestingState::Attributes;
+        }
+        break;
+    case KIND_INSERT:
+        for (Float48* scale : {&record.group41, &record.group42, &record.group43}) {
+            if (isNearZero(*scale)) {
+                *scale = 1.0L;
+            }
+        }
+        buildOcsTransform(record);
+        moveFromBase(record, 1, baseFor(pass, record));
+        addElevation(record, 1);
+        storeInsertCells(translation, pass);
+        break;
+    case KIND_DIMENSION:
+        // The picture's own block is placed at the dimension's origin: no
+        // base point is taken off.
+        buildOcsTransform(record);
+        if (record.hasOcs) {
+            toEntityCoordinates(record, 1);
+        }
+        storeRecord(translation, pass, RECORD_DIMENSION, record);
+        break;
+    case KIND_POLYLINE:
+        beginPolyline(translation, pass);
+        break;
+    case KIND_VERTEX:
+        polylineVertex(translation, pass);
+        break;
+    case KIND_SEQEND:
+        endSequence(translation, pass);
+        break;
+    default: // SHAPE, ATTDEF, ENDBLK: nothing
+        break;
+    }
+}
+
+// ---- one block
+
+// The groups of a BLOCK entity after its name, up to and including the
+// code 0 that ends them (the name, the base point and the elevation), then
+// the block's file created with its base records; when it cannot be, the
+// block is not stored.
+void beginBlock(DxfToTarnTranslation& translation, BlocksPass& pass) {
+    SourceText& source = translation.shell.sourceText;
+    pass.blockName = "NULL";
+    long double x = 0.0L;
+    long double y = 0.0L;
+    long double z = 0.0L;
+    long double elevation = 0.0L;
+    int code = readGroupCode(source);
+    while (code != 0 && !sourceHasEnded(translation, "ENDSEC")) {
+        switch (code) {
+        case 2:
+            pass.blockName = readLongName(source);
+            break;
+        case 10:
+            x = readRealValue(source);
+            break;
+        case 20:
+            y = readRealValue(source);
+            break;
+        case 30:
+            z = readRealValue(source);
+            break;
+        case 38:
+            elevation = readRealValue(source);
+            break;
+        default:
+            skipValue(source);
+            break;
+        }
+        code = readGroupCode(source);
+    }
+    // The three base records take the base point as read.
+    DxfEntityRecord base;
+    base.pointX[3] = x;
+    base.pointY[3] = y;
+    base.pointZ[3] = z;
+    pass.base = Vec3{x, y, z - elevation};
+
+    pass.stored = false;
+    std::string name;
+    try {
+        name = blockFileName(translation, pass.blockName);
+    } catch (const FatalIoError&) {
+        reportUnwritable(translation, pass); // no work directory for the block files
+        return;
+    }
+    if (pass.recordsStored >= pass.recordLimit) {
+        reportUnwritable(translation, pass);
+        return;
+    }
+    HostFiles& files = translation.shell.files;
+    if (files.openRead(name) != nullptr) {
+        reportMessage(translation.shell, MESSAGE_DUPLICATE, pass.blockName, " ");
+    }
+    if (!createBlockFile(files, name, pass.file)) {
+        reportUnwritable(translation, pass);
+        return;
+    }
+    pass.stored = true;
+    storeRecord(translation, pass, RECORD_BASE_X, base);
+    storeRecord(translation, pass, RECORD_BASE_Y, base);
+    storeRecord(translation, pass, RECORD_BASE_Z, base);
+}
+
+// The entities of the block up to and including its ENDBLK. Returns the
+// name that ended the block: "ENDBLK"; "ENDSEC" or "BLOCK" when the block
+// lacks its ENDBLK (message 27), so that neither the section's end nor the
+// next block is taken into this one; empty when the source ended.
+std::string storeBlockEntities(DxfToTarnTranslation& translation, BlocksPass& pass) {
+    SourceText& source = translation.shell.sourceText;
+    while (!sourceHasEnded(translation, "ENDSEC")) {
+        const std::string name = readName(source);
+        if (name == "ENDSEC" || name == "BLOCK") {
+            reportMessage(translation.shell, MESSAGE_UNEXPECTED, "ENDBLK", name);
+            return name;
+        }
+        const DxfEntityKind kind = decodeEntityKind(translation, name);
+        pass.record.entityKind = kind;
+        readEntity(translation, pass.record);
+        if (translation.sourceEnded) {
+            break; // the entity is incomplete: nothing is made of it
+        }
+        if (kind == KIND_NONE && pass.stored) {
+            reportMessage(translation.shell, MESSAGE_INVALID_ENTITY, name, pass.blockName);
+        } else if (kind != KIND_NONE && pass.stored) {
+            storeEntity(translation, pass);
+        }
+        if (name == "ENDBLK") {
+            return name;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void translateBlocks(DxfToTarnTranslation& translation, std::int64_t recordLimit) {
+    ShellState& shell = translation.shell;
+    SourceText& source = shell.sourceText;
+    BlocksPass pass;
+    pass.recordLimit = recordLimit;
+    std::int32_t blockCount = 0;
+    if (sourceHasEnded(translation, "ENDSEC")) {
+        return;
+    }
+    readGroupCode(source); // the code 0 before the first name
+    std::string name = readName(source);
+    while (name == "BLOCK" && !sourceHasEnded(translation, "ENDSEC")) {
+        if (blockCount < std::numeric_limits<std::int32_t>::max()) {
+            ++blockCount;
+        }
+        showBlockCount(shell.console, blockCount);
+        beginBlock(translation, pass);
+        name = storeBlockEntities(translation, pass);
+        if (name == "ENDBLK") {
+            name = readName(source);
+        }
+        closeBlockFile(pass.file);
+        pass.stored = false;
+    }
+    // A mesh still open at the section's end takes no more points.
+    closeMeshFiles(pass.mesh);
 }
 
 } // namespace zentrav

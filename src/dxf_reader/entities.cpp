@@ -5,6 +5,7 @@
 #include "dxf_reader/dimensions.h"
 #include "dxf_reader/dxf_groups.h"
 #include "dxf_reader/entity_record.h"
+#include "dxf_reader/inserts.h"
 #include "platform/fatal_io_error.h"
 #include "shell/console.h"
 #include "shell/messages.h"
@@ -839,23 +840,6 @@ void meshVertex(DxfToTarnTranslation& translation,
             record.meshColumn = std::numeric_limits<std::int16_t>::max(); // no row follows
         }
     }
-}
-
-void expandInsertArray(DxfToTarnTranslation& translation, const DxfEntityRecord& record) {
-    // The block expansion writes the copies; until it is there, none.
-    static_cast<void>(translation);
-    static_cast<void>(record);
-}
-
-// Stands in for the dimension translation, which has no source file yet:
-// a DIMENSION is prepared and counted and writes nothing. This goes when
-// dimensions.cpp defines it.
-void translateDimension(DxfToTarnTranslation& translation,
-                        const DxfEntityRecord& dimension,
-                        int group) {
-    static_cast<void>(translation);
-    static_cast<void>(dimension);
-    static_cast<void>(group);
 }
 
 } // namespace zentrav

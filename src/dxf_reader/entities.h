@@ -63,10 +63,4 @@ void meshVertex(DxfToTarnTranslation& translation,
                 DxfEntityRecord& record,
                 int group);
 
-// The array of block copies of an INSERT (prepared in record: scales,
-// elevation, extrusion, its group started) at its columns and rows. The
-// expansion itself is done by the block expansion, which is not there yet:
-// for now this writes nothing.
-void expandInsertArray(DxfToTarnTranslation& translation, const DxfEntityRecord& record);
-
 } // namespace zentrav

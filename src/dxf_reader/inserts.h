@@ -5,9 +5,20 @@
 // outermost, the layers re-assigned level by level, and nested inserts
 // expanded up to 40 levels deep, each level keeping its own block file open.
 // The level transforms serve the dimension translation too.
+//
+// The work is bounded: a translation replays at most blockRecordLimit
+// block records (10 million; each copy of a block counts one more for its
+// file, and the dimensions' passes over their pictures count too); at the
+// bound message 16 ("Insert expansion exceeds 10000000 block records ("
+// block ")") is shown once and no further block is replayed. Within one
+// INSERT, each block nested too deep is named by message 17 once, and each
+// block without a file by message 26 once (an array of a block without a
+// file stops at its first cell).
 
 #include "dxf_records/dxf_entity_record.h"
 #include "tarn_writer/translation.h"
+
+#include <cstdint>
 
 namespace zentrav {
 
@@ -18,6 +29,22 @@ constexpr int MAX_INSERT_DEPTH = MAX_INSERT_LEVELS;
 // Expands insert stack entry insertDepth (1 to 40) with the group number
 // groupCounter.
 void expandInsert(DxfToTarnTranslation& translation);
+
+// The array of block copies of an INSERT of the ENTITIES section (prepared
+// in insert: scales, elevation, extrusion, its group started): for column c
+// = 1 to group70 and row r = 1 to group71 the insert goes to stack entry 1,
+// moved by (c - 1) x group44 in x and (r - 1) x group45 in y of its own
+// coordinates, and is expanded at depth 1. insertDepth is 0 afterwards.
+void expandInsertArray(DxfToTarnTranslation& translation, const DxfEntityRecord& insert);
+// The same with the translation's bound set to recordLimit first (tests).
+void expandInsertArrayWithin(DxfToTarnTranslation& translation,
+                             const DxfEntityRecord& insert,
+                             std::int64_t recordLimit);
+
+// Counts one block record replayed against the translation's bound; false
+// once the bound is met (message 16 the first time, naming the outermost
+// insert's block).
+bool countBlockRecord(DxfToTarnTranslation& translation);
 
 // Carries the points of slots 1 to pointCount through every level from
 // insertDepth down to 1 (placement, the level's extrusion), resolving the

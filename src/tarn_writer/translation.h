@@ -18,6 +18,7 @@ namespace zentrav {
 constexpr std::int32_t MAX_GROUPS = 128;          // GROUP statements of one translation
 constexpr std::int16_t NO_DIMENSION_GROUP = 255;  // dimensionGroupWord: no group open
 constexpr int MAX_INSERT_LEVELS = 40;             // nested inserts expanded at most
+constexpr std::int64_t MAX_BLOCK_RECORDS_REPLAYED = 10'000'000; // per translation
 
 struct DxfToTarnTranslation {
     ShellState& shell;          // messages, host files, source and target text
@@ -32,6 +33,13 @@ struct DxfToTarnTranslation {
     // The INSERTs being expanded: entry d is the insert of depth d (entry 1
     // the INSERT of the ENTITIES section, deeper ones from block files).
     OneBasedArray<DxfEntityRecord, MAX_INSERT_LEVELS> insertStack{};
+    // Block records replayed so far by the drawing's insert expansions and
+    // dimensions, against the bound that keeps a small drawing whose inserts
+    // multiply from running for ever: once it is met (message 16, once), no
+    // further block is replayed.
+    std::int64_t blockRecordsReplayed = 0;
+    std::int64_t blockRecordLimit = MAX_BLOCK_RECORDS_REPLAYED;
+    bool blockReplayStopped = false;
     NestingState nesting = NestingState::None;
 
     // The source ended before the section or entity being read was closed:

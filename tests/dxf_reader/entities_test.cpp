@@ -743,7 +743,7 @@ TEST(TranslateEntities, NestingOfSequences) {
              entity("SEQEND"),
          "TEXT    1.000000, 2.000000, `VALUE\n"
          "`, 0.000000, 1.000000, 0.930000, 1, 15, 0, 1, 0, 0\n",
-         {}},
+         {"26. Unable to open block file (B)"}}, // block B is not defined
         {"LoneSeqend", entity("SEQEND"), "", {"24. Seqend without a beginning entity"}},
         // A vertex after its polyline's SEQEND belongs to no polyline.
         {"VertexAfterSeqend",
@@ -786,6 +786,8 @@ TEST(TranslateEntities, SectionStartingWithAnotherCode) {
 
 // A DIMENSION is read and counted; the entity after it comes out whole.
 // (The dimension's own statements are the dimension translation's.)
+// A DIMENSION whose picture block was never stored: the dimension
+// translation finds no block file, says so, and the next entity follows.
 TEST(TranslateEntities, DimensionIsReadThrough) {
     EntitiesRig rig;
     const std::string source =
@@ -793,7 +795,7 @@ TEST(TranslateEntities, DimensionIsReadThrough) {
         entity("POINT", {{10, "1"}, {20, "2"}, {30, "3"}});
     EXPECT_EQ(rig.run(source), crlf("POINT   1.000000, 2.000000, 3.000000, 15, 0, 0, 0\n"));
     EXPECT_EQ(rig.fixture.shell.entityCount, 2);
-    EXPECT_EQ(rig.messages, Messages{});
+    EXPECT_EQ(rig.messages, Messages{"30. Unable to open dimension file (*D1)"});
 }
 
 std::string insertOf(std::string_view block) {

@@ -1,0 +1,53 @@
+"""insert_array_columns_and_rows: block B holds a LINE from (0, 0) to (1, 0).
+
+The ENTITIES section inserts B at (1, 1, 0) turned 90 degrees, 3 columns
+10 apart and 2 rows 5 apart: copies at x = 1 + (c - 1) 10, y = 1 + (r - 1)
+5, columns outside and rows inside; the spacing is not turned, each copy
+is (the line runs from the copy's point one unit up). Then block GRID
+holds an INSERT of B with 2 columns 3 apart: the block file keeps two
+insert records, and an INSERT of GRID at (0, 20, 0) writes B twice, at x 0
+and 3. --no-group.
+"""
+import sys
+
+sys.path.insert(0, "..")
+from tarn_text import CLOSING, OPENING_VIEW, line, write  # noqa: E402
+
+
+def ent(name, groups):
+    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
+
+
+def section(name, body):
+    return f"  0\nSECTION\n  2\n{name}\n{body}  0\nENDSEC\n"
+
+
+def block(name, body):
+    return (ent("BLOCK", [(8, "0"), (2, name), (70, "0"), (10, "0.0"), (20, "0.0"),
+                          (30, "0.0")]) + body + ent("ENDBLK", [(8, "0")]))
+
+
+blocks = block("B", ent("LINE", [(8, "0"), (10, "0.0"), (20, "0.0"), (30, "0.0"),
+                                 (11, "1.0"), (21, "0.0"), (31, "0.0")]))
+blocks += block("GRID", ent("INSERT", [(8, "0"), (2, "B"), (10, "0.0"), (20, "0.0"),
+                                       (30, "0.0"), (70, "2"), (44, "3.0")]))
+entities = ent("INSERT", [(8, "0"), (2, "B"), (10, "1.0"), (20, "1.0"), (30, "0.0"),
+                          (50, "90.0"), (70, "3"), (71, "2"), (44, "10.0"), (45, "5.0")])
+entities += ent("INSERT", [(8, "0"), (2, "GRID"), (10, "0.0"), (20, "20.0"), (30, "0.0")])
+dxf = section("BLOCKS", blocks) + section("ENTITIES", entities) + "  0\nEOF\n"
+
+statements = []
+for c in range(1, 4):
+    for r in range(1, 3):
+        x = 1 + (c - 1) * 10
+        y = 1 + (r - 1) * 5
+        statements.append(line((x, y, 0), (x, y + 1, 0), 15, 0, 1))
+for x in (0, 3):
+    statements.append(line((x, 20, 0), (x + 1, 20, 0), 15, 0, 1))
+with open("input.dxf", "wb") as out:
+    out.write(dxf.replace("\n", "\r\n").encode())
+write("expected.trn", [OPENING_VIEW, *statements, *CLOSING])
+with open("options", "w") as out:
+    out.write("--no-group\n")
+with open("entity_count", "w") as out:
+    out.write("2\n")
