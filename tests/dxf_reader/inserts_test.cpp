@@ -583,5 +583,23 @@ TEST(InsertArrays, BoundOfReplayedRecordsEndsTheInsert) {
     EXPECT_EQ(rig.translation.insertDepth, 0);
 }
 
+TEST(InsertArrays, TheBoundHoldsForTheWholeTranslation) {
+    // Each copy costs 24: its file, three base records and 20 lines. The
+    // third INSERT meets the bound of 50 after its file and one base record:
+    // message 16 once, and neither it nor the fourth draws anything.
+    InsertRig rig;
+    std::vector<Record> lines;
+    for (int i = 0; i < 20; ++i) {
+        lines.push_back(line(i, 0, i, 1));
+    }
+    rig.putBlock("SMALL", lines);
+    for (int i = 0; i < 4; ++i) {
+        expandInsertArrayWithin(rig.translation, insertOf("SMALL"), 50);
+    }
+    EXPECT_EQ(rig.output().size(), 40U);
+    EXPECT_EQ(rig.messages, Lines{"16. Insert expansion exceeds 50 block records (SMALL)"});
+    EXPECT_EQ(rig.translation.blockRecordsReplayed, 50);
+}
+
 } // namespace
 } // namespace zentrav
