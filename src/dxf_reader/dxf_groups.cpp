@@ -4,6 +4,8 @@
 #include "shell/messages.h"
 #include "tarn_writer/translation.h"
 
+#include <algorithm>
+
 namespace zentrav {
 
 namespace {
@@ -11,21 +13,29 @@ namespace {
 // Codes in message 18 are cut to three characters.
 constexpr std::size_t EXPECTED_CODE_WIDTH = 3;
 
-// Up to capacity characters of the current line, then the rest of the line
-// and its line end skipped.
-std::string readLine(SourceText& source, std::size_t capacity) {
-    std::string text;
+// Up to capacity characters of the current line into text (its storage
+// kept for the next line), then the rest of the line and its line end
+// skipped.
+void readLine(SourceText& source, std::size_t capacity, std::string& text) {
+    text.clear();
+    // Gathered in pieces on the stack: one append per piece, not one per
+    // character.
+    constexpr std::size_t PIECE = 128;
+    char piece[PIECE];
     while (text.size() < capacity && !source.eoln()) {
-        text.push_back(source.read());
+        const std::size_t wanted = std::min(PIECE, capacity - text.size());
+        std::size_t count = 0;
+        while (count < wanted && !source.eoln()) {
+            piece[count++] = source.read();
+        }
+        text.append(piece, count);
     }
     source.skipLine();
-    return text;
 }
 
-// Every blank removed, a-z upper-cased: a name as it is compared.
-std::string compareForm(const std::string& text) {
-    std::string name;
-    name.reserve(text.size());
+// Every blank removed, a-z upper-cased, in place: a name as it is compared.
+void toCompareForm(std::string& text) {
+    std::size_t kept = 0;
     for (char character : text) {
         if (character == ' ') {
             continue;
@@ -33,8 +43,15 @@ std::string compareForm(const std::string& text) {
         if (character >= 'a' && character <= 'z') {
             character = static_cast<char>(character - 'a' + 'A');
         }
-        name.push_back(character);
+        text[kept++] = character;
     }
+    text.resize(kept);
+}
+
+std::string readCompareForm(SourceText& source, std::size_t capacity) {
+    std::string name;
+    readLine(source, capacity, name);
+    toCompareForm(name);
     return name;
 }
 
@@ -51,23 +68,33 @@ int readIntValue(SourceText& source) {
 }
 
 long double readRealValue(SourceText& source) {
+    return value(readStoredReal(source));
+}
+
+Float48 readStoredReal(SourceText& source) {
     // A malformed or missing number has the value 0 and its status is of no
     // interest here.
     const RealField field = readReal(source);
     source.skipLine();
-    return value(field.value);
+    return field.value;
 }
 
 std::string readName(SourceText& source) {
-    return compareForm(readLine(source, NAME_LENGTH));
+    return readCompareForm(source, NAME_LENGTH);
 }
 
 std::string readLongName(SourceText& source) {
-    return compareForm(readLine(source, LONG_NAME_LENGTH));
+    return readCompareForm(source, LONG_NAME_LENGTH);
 }
 
 std::string readRawText(SourceText& source, std::size_t capacity) {
-    return readLine(source, capacity);
+    std::string text;
+    readLine(source, capacity, text);
+    return text;
+}
+
+void readRawTextInto(SourceText& source, std::size_t capacity, std::string& text) {
+    readLine(source, capacity, text);
 }
 
 void skipValue(SourceText& source) {

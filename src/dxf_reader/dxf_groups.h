@@ -5,6 +5,7 @@
 // line after each code line never gets out of step. At the end of the
 // source the readers give -1, 0 or empty text and never fail.
 
+#include "common/float48.h"
 #include "platform/source_text.h"
 
 #include <cstddef>
@@ -27,12 +28,17 @@ int readGroupCode(SourceText& source);
 int readIntValue(SourceText& source);
 // A real value line as a Float48 holds it; 0 when it holds no valid number.
 long double readRealValue(SourceText& source);
+// The same value as the Float48 a record field holds, stored without a
+// second rounding.
+Float48 readStoredReal(SourceText& source);
 // At most 12 (readLongName: 79) characters of the line, then every blank
 // removed and a-z upper-cased.
 std::string readName(SourceText& source);
 std::string readLongName(SourceText& source);
 // The first capacity characters of the line as they stand.
 std::string readRawText(SourceText& source, std::size_t capacity);
+// readRawText into text, whose storage serves the next entity again.
+void readRawTextInto(SourceText& source, std::size_t capacity, std::string& text);
 void skipValue(SourceText& source);
 // readGroupCode; a code other than expected reports message 18. Returns
 // the code read.

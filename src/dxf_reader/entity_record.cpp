@@ -29,69 +29,127 @@ int layerIndex(const LayerTable& layers, std::string_view name) {
     return 0;
 }
 
+// registerEntityLayer, giving the index of the record's layer: 0 for layer
+// "0" and for a layer the full table could not take.
+int registerLayer(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
+    lineTypeCodeOf(record.lineTypeName, record.lineType);
+    if (record.layerName == "0") {
+        record.level = 0;
+        return 0;
+    }
+    LayerTable& layers = translation.layers;
+    const int found = layerIndex(layers, record.layerName);
+    if (found != 0) {
+        return found;
+    }
+    reportMessage(translation.shell, 25, record.layerName, " ");
+    if (layers.count >= MAX_LAYERS) {
+        reportMessage(translation.shell, 29, record.layerName, " ");
+        return 0;
+    }
+    ++layers.count;
+    const int k = layers.count;
+    LayerEntry& entry = layers.entries[static_cast<std::size_t>(k)];
+    entry.name = record.layerName;
+    if (record.lineType >= 1) {
+        entry.lineTypeName = record.lineTypeName;
+        entry.lineTypeCode = record.lineType;
+    } else {
+        entry.lineTypeName = "CONTINUOUS";
+        entry.lineTypeCode = 1;
+    }
+    entry.colour =
+        record.colour != 0 ? colourMagnitude(record.colour) : static_cast<std::int16_t>(k % 16 + 1);
+    return k;
+}
+
+// resolveEntityLayer for a layer other than "0" whose index k is known (0:
+// the table lacks it).
+void resolveLayer(const LayerTable& layers, int k, DxfEntityRecord& record) {
+    if (k == 0) {
+        // Only a full table lacks a layer: level 1 stands in for it.
+        if (record.colour == 0) {
+            record.colour = UNKNOWN_LAYER_COLOUR;
+        }
+        if (record.lineType == 0) {
+            record.lineType = 1;
+        }
+        record.level = 1;
+        return;
+    }
+    const LayerEntry& entry = layers.entries[static_cast<std::size_t>(k)];
+    if (record.colour == 0) {
+        record.colour = entry.colour;
+    }
+    if (record.lineType == 0) {
+        record.lineType = entry.lineTypeCode;
+    }
+    record.level = static_cast<std::int16_t>(k);
+}
+
 // One group of an entity, the code in hand: its value stored where the
 // code says, or skipped for a code the record has no place for.
 void readEntityGroup(SourceText& source, int code, DxfEntityRecord& record) {
     if (code >= 10 && code <= 16) {
-        record.pointX[code - 9] = readRealValue(source);
+        record.pointX[code - 9] = readStoredReal(source);
         return;
     }
     if (code >= 20 && code <= 26) {
-        record.pointY[code - 19] = readRealValue(source);
+        record.pointY[code - 19] = readStoredReal(source);
         return;
     }
     if (code >= 30 && code <= 36) {
-        record.pointZ[code - 29] = readRealValue(source);
+        record.pointZ[code - 29] = readStoredReal(source);
         return;
     }
     switch (code) {
     case 1:
-        record.textValue = readRawText(source, LONG_TEXT);
+        readRawTextInto(source, LONG_TEXT, record.textValue);
         break;
     case 2:
-        record.nameValue = readRawText(source, LONG_TEXT);
+        readRawTextInto(source, LONG_TEXT, record.nameValue);
         break;
     case 3:
-        record.promptValue = readRawText(source, SHORT_TEXT);
+        readRawTextInto(source, SHORT_TEXT, record.promptValue);
         break;
     case 6:
-        record.lineTypeName = readRawText(source, SHORT_TEXT);
+        readRawTextInto(source, SHORT_TEXT, record.lineTypeName);
         break;
     case 7:
-        record.textStyle = readRawText(source, SHORT_TEXT);
+        readRawTextInto(source, SHORT_TEXT, record.textStyle);
         break;
     case 8:
-        record.layerName = readRawText(source, SHORT_TEXT);
+        readRawTextInto(source, SHORT_TEXT, record.layerName);
         break;
     case 38:
-        record.elevation = readRealValue(source);
+        record.elevation = readStoredReal(source);
         break;
     case 39:
-        record.thickness = readRealValue(source);
+        record.thickness = readStoredReal(source);
         break;
     case 40:
-        record.group40 = readRealValue(source);
+        record.group40 = readStoredReal(source);
         break;
     case 41:
-        record.group41 = readRealValue(source);
+        record.group41 = readStoredReal(source);
         break;
     case 42:
-        record.group42 = readRealValue(source);
+        record.group42 = readStoredReal(source);
         break;
     case 43:
-        record.group43 = readRealValue(source);
+        record.group43 = readStoredReal(source);
         break;
     case 44:
-        record.group44 = readRealValue(source);
+        record.group44 = readStoredReal(source);
         break;
     case 45:
-        record.group45 = readRealValue(source);
+        record.group45 = readStoredReal(source);
         break;
     case 50:
-        record.group50 = readRealValue(source);
+        record.group50 = readStoredReal(source);
         break;
     case 51:
-        record.group51 = readRealValue(source);
+        record.group51 = readStoredReal(source);
         break;
     case 62:
         record.colour = static_cast<std::int16_t>(readIntValue(source));
@@ -115,13 +173,13 @@ void readEntityGroup(SourceText& source, int code, DxfEntityRecord& record) {
         record.group74 = static_cast<std::int16_t>(readIntValue(source));
         break;
     case 210:
-        record.extrusion[0] = readRealValue(source);
+        record.extrusion[0] = readStoredReal(source);
         break;
     case 220:
-        record.extrusion[1] = readRealValue(source);
+        record.extrusion[1] = readStoredReal(source);
         break;
     case 230:
-        record.extrusion[2] = readRealValue(source);
+        record.extrusion[2] = readStoredReal(source);
         break;
     default:
         // Handles, comments, subclass markers, extended data and every other
@@ -207,72 +265,57 @@ void readEntity(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
         readEntityGroup(source, code, record);
         code = readGroupCode(source);
     }
-    registerEntityLayer(translation, record);
-    resolveEntityLayer(translation, record.layerName, record);
-    // The entity's own line type wins over its layer's.
-    lineTypeCodeOf(record.lineTypeName, record.lineType);
+    // The layer is looked up once; the entity's own line type, taken while
+    // registering, wins over its layer's.
+    const int layer = registerLayer(translation, record);
+    if (record.layerName != "0") {
+        resolveLayer(translation.layers, layer, record);
+    }
 }
 
 void resetEntity(DxfEntityRecord& record) {
-    record.lineTypeName = "X";
-    record.elevation = 0.0L;
-    record.thickness = 0.0L;
-    record.viewNumber = 1;
-    record.layerName = "0";
-    record.colour = 0;
-    record.level = 0;
-    record.lineType = 0;
-    for (int slot = 1; slot < POINT_SLOTS; ++slot) { // slot 8 keeps its value
-        record.pointX[slot] = 0.0L;
-        record.pointY[slot] = 0.0L;
-        record.pointZ[slot] = 0.0L;
-    }
-    for (int slot = 1; slot <= AUX_SLOTS; ++slot) {
-        record.auxPoint[slot] = 0.0L;
-    }
-    record.ocsMatrix = identityMatrix();
-    record.hasOcs = false;
-    resetVertex(record);
-    record.group43 = 0.0L;
-    record.group51 = 0.0L;
-    record.group44 = 0.0L;
-    record.group45 = 0.0L;
-    record.textValue.clear();
-    record.nameValue.clear();
-    record.promptValue.clear();
-    record.textStyle = "STANDARD";
-    record.vertexCounter = 0;
-    record.group66 = 0;
-    record.group71 = 0;
-    record.group72 = 0;
-    record.group73 = 0;
-    record.group74 = 0;
-    record.polylineMode = 0;
-    record.polylineFlags = 0;
-    record.extrusion = {};
+    // A fresh record holds every default (its reals already rounded), so
+    // one copy resets the whole record; the kind, the mesh position and
+    // the working slot 8 outlive the entity.
+    static const DxfEntityRecord fresh{};
+    static const Float48 one = 1.0L;
+    static const Float48 fullTurn = 360.0L;
+    const DxfEntityKind kind = record.entityKind;
+    const std::int16_t meshRow = record.meshRow;
+    const std::int16_t meshColumn = record.meshColumn;
+    const Float48 workingX = record.pointX[POINT_SLOTS];
+    const Float48 workingY = record.pointY[POINT_SLOTS];
+    const Float48 workingZ = record.pointZ[POINT_SLOTS];
+    record = fresh;
+    record.entityKind = kind;
+    record.meshRow = meshRow;
+    record.meshColumn = meshColumn;
+    record.pointX[POINT_SLOTS] = workingX;
+    record.pointY[POINT_SLOTS] = workingY;
+    record.pointZ[POINT_SLOTS] = workingZ;
 
     switch (record.entityKind) {
     case KIND_ARC:
-        record.group51 = 360.0L; // a full turn unless an end angle is read
+        record.group51 = fullTurn; // a full turn unless an end angle is read
         break;
     case KIND_TEXT:
-        record.group41 = 1.0L;
-        record.pointX[2] = 1.0L;
-        record.pointY[2] = 1.0L;
+        record.group41 = one;
+        record.pointX[2] = one;
+        record.pointY[2] = one;
         break;
     case KIND_SHAPE:
     case KIND_ATTDEF:
     case KIND_ATTRIB:
-        record.group41 = 1.0L;
+        record.group41 = one;
         break;
     case KIND_INSERT:
         record.group70 = 1; // one column and one row
         record.group71 = 1;
         [[fallthrough]];
     case KIND_DIMENSION:
-        record.group41 = 1.0L;
-        record.group42 = 1.0L;
-        record.group43 = 1.0L;
+        record.group41 = one;
+        record.group42 = one;
+        record.group43 = one;
         break;
     default:
         break;
@@ -280,45 +323,19 @@ void resetEntity(DxfEntityRecord& record) {
 }
 
 void resetVertex(DxfEntityRecord& record) {
-    record.pointX[1] = 0.0L;
-    record.pointY[1] = 0.0L;
-    record.pointZ[1] = 0.0L;
-    record.group40 = 0.0L;
-    record.group41 = 0.0L;
-    record.group42 = 0.0L;
-    record.group43 = 0.0L;
-    record.group50 = 0.0L;
+    record.pointX[1] = Float48();
+    record.pointY[1] = Float48();
+    record.pointZ[1] = Float48();
+    record.group40 = Float48();
+    record.group41 = Float48();
+    record.group42 = Float48();
+    record.group43 = Float48();
+    record.group50 = Float48();
     record.group70 = 0;
 }
 
 void registerEntityLayer(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
-    lineTypeCodeOf(record.lineTypeName, record.lineType);
-    if (record.layerName == "0") {
-        record.level = 0;
-        return;
-    }
-    LayerTable& layers = translation.layers;
-    if (layerIndex(layers, record.layerName) != 0) {
-        return;
-    }
-    reportMessage(translation.shell, 25, record.layerName, " ");
-    if (layers.count >= MAX_LAYERS) {
-        reportMessage(translation.shell, 29, record.layerName, " ");
-        return;
-    }
-    ++layers.count;
-    const int k = layers.count;
-    LayerEntry& entry = layers.entries[static_cast<std::size_t>(k)];
-    entry.name = record.layerName;
-    if (record.lineType >= 1) {
-        entry.lineTypeName = record.lineTypeName;
-        entry.lineTypeCode = record.lineType;
-    } else {
-        entry.lineTypeName = "CONTINUOUS";
-        entry.lineTypeCode = 1;
-    }
-    entry.colour =
-        record.colour != 0 ? colourMagnitude(record.colour) : static_cast<std::int16_t>(k % 16 + 1);
+    registerLayer(translation, record);
 }
 
 void resolveEntityLayer(DxfToTarnTranslation& translation,
@@ -327,27 +344,7 @@ void resolveEntityLayer(DxfToTarnTranslation& translation,
     if (layerName == "0") {
         return; // the writers fall back to layer "0"'s defaults
     }
-    const LayerTable& layers = translation.layers;
-    const int k = layerIndex(layers, layerName);
-    if (k == 0) {
-        // Only a full table lacks a layer: level 1 stands in for it.
-        if (record.colour == 0) {
-            record.colour = UNKNOWN_LAYER_COLOUR;
-        }
-        if (record.lineType == 0) {
-            record.lineType = 1;
-        }
-        record.level = 1;
-        return;
-    }
-    const LayerEntry& entry = layers.entries[static_cast<std::size_t>(k)];
-    if (record.colour == 0) {
-        record.colour = entry.colour;
-    }
-    if (record.lineType == 0) {
-        record.lineType = entry.lineTypeCode;
-    }
-    record.level = static_cast<std::int16_t>(k);
+    resolveLayer(translation.layers, layerIndex(translation.layers, layerName), record);
 }
 
 void buildOcsTransform(DxfEntityRecord& record) {

@@ -148,7 +148,8 @@ void writeLineBetween(DxfToTarnTranslation& translation,
                       const Vec3& start,
                       const Vec3& end,
                       int group) {
-    std::string line = "LINE    ";
+    std::string& line = translation.statementLine;
+    line.assign("LINE    ");
     appendPoint(line, worldPoint(record, start));
     appendPoint(line, worldPoint(record, end));
     finishStatement(translation, line, record, record.lineType, group);
@@ -184,202 +185,19 @@ bool isDigit(char character) {
     return character >= '0' && character <= '9';
 }
 
-} // namespace
-
-void writeColour(DxfToTarnTranslation& translation, int colour) {
-    std::string text;
-    appendColour(translation, text, colour);
-    translation.shell.targetText.write(text);
-}
-
-void writeLevel(DxfToTarnTranslation& translation, int level) {
-    std::string text;
-    appendLevel(translation, text, level);
-    translation.shell.targetText.write(text);
-}
-
-void writeStatementTail(DxfToTarnTranslation& translation, int style, int group) {
-    std::string text;
-    appendTail(translation, text, style, group);
-    TextWriter& target = translation.shell.targetText;
-    target.write(text);
-    target.endLine();
-}
-
-void writeView(DxfToTarnTranslation& translation, const Matrix3& matrix, std::int16_t& viewNumber) {
-    ++translation.viewCounter;
-    viewNumber = static_cast<std::int16_t>(translation.viewCounter);
-    std::string line = "VIEW   ";
-    appendInteger(line, translation.viewCounter);
-    for (const auto& row : matrix.m) {
-        for (const Float48& element : row) {
-            line += SEPARATOR;
-            appendReal(line, value(element));
-        }
-    }
-    TextWriter& target = translation.shell.targetText;
-    target.write(line);
-    target.endLine();
-}
-
-void writeLine(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
-    writeLineBetween(translation, record, slotPoint(record, 1), slotPoint(record, 2), group);
-}
-
-void writePoint(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
-    std::string line = "POINT   ";
-    appendPoint(line, worldPoint(record, slotPoint(record, 1)));
-    finishStatement(translation, line, record, POINT_STYLE, group);
-}
-
-void writeCircleOrArc(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
-    const std::int32_t viewNumber = entityView(translation, record);
-    long double radius = value(record.group40);
-    if (isNearZero(radius)) {
-        radius = 1;
-    }
-    const bool isCircle = record.entityKind == KIND_CIRCLE;
-    std::string line = isCircle ? "CIRCLE  " : "ARC     ";
-    appendPoint(line, slotPoint(record, 1)); // the view carries the transformation
-    appendSeparated(line, radius);
-    if (!isCircle) {
-        Float48 startAngle = record.group50;
-        Float48 endAngle = record.group51;
-        normaliseAngle(startAngle);
-        normaliseAngle(endAngle);
-        appendSeparated(line, value(startAngle));
-        appendSeparated(line, value(endAngle));
-    }
-    appendInteger(line, viewNumber);
-    line += SEPARATOR;
-    finishStatement(translation, line, record, isCircle ? record.lineType : ARC_LINE_TYPE, group);
-}
-
-void writeText(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
-    const std::int32_t viewNumber = entityView(translation, record);
-    std::string text = record.textValue;
-    const std::size_t end = text.find_last_not_of(' ');
-    text.erase(end == std::string::npos ? 0 : end + 1);
-    convertText(text);
-
-    TextWriter& target = translation.shell.targetText;
-    std::string line = "TEXT    ";
-    appendReal(line, value(record.pointX[1]));
-    line += SEPARATOR;
-    appendReal(line, value(record.pointY[1]));
-    line += SEPARATOR;
-    line += BACKQUOTE;
-    line += text;
-    target.write(line);
-    target.endLine();
-
-    line.assign(1, BACKQUOTE);
-    line += SEPARATOR;
-    appendSeparated(line, value(record.group50));
-    appendSeparated(line, value(record.group40));
-    appendSeparated(line, TARN_ASPECT_OF_UNIT_WIDTH * value(record.group41));
-    appendInteger(line, viewNumber);
-    line += SEPARATOR;
-    finishStatement(translation, line, record, translation.options.textFontCode, group);
-}
-
-void writePolygon(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
-    OneBasedArray<Vec3, 4> corners;
-    for (int corner = 1; corner <= 4; ++corner) {
-        corners[corner] = worldPoint(record, slotPoint(record, corner));
-    }
-    OneBasedArray<bool, 4> repeated; // the corner equals the next one
-    int repeats = 0;
-    for (int corner = 1; corner <= 4; ++corner) {
-        repeated[corner] = nearlyEqual(corners[corner], corners[nextCorner(corner)]);
-        repeats += repeated[corner] ? 1 : 0;
-    }
-
-    TextWriter& target = translation.shell.targetText;
-    std::string line = "ARRAY POLYDAT[";
-    appendInteger(line, 12 - 3 * repeats);
-    line += "]={";
-    std::size_t column = WRAP_START_COLUMN;
-    bool first = true;
-    std::string number;
-    for (int corner = 1; corner <= 4; ++corner) {
-        if (repeated[corner]) {
-            continue;
-        }
-        const Vec3& point = corners[corner];
-        for (const long double coordinate : {value(point.x), value(point.y), value(point.z)}) {
-            number.clear();
-            appendReal(number, coordinate);
-            if (!first) {
-                line += SEPARATOR;
-                column += SEPARATOR.size();
-            }
-            first = false;
-            if (column + number.size() > WRAP_LIMIT) {
-                target.write(line);
-                target.endLine();
-                line.assign(WRAP_INDENT);
-                column = WRAP_INDENT.size();
-            }
-            line += number;
-            column += number.size();
-        }
-    }
-    target.write(line);
-    target.endLine();
-    target.write("}");
-    target.endLine();
-
-    const bool filled = (record.entityKind == KIND_TRACE || record.entityKind == KIND_SOLID) &&
-                        translation.options.fillMode;
-    line = "POLYGON ";
-    appendInteger(line, filled ? FILL_SOLID : FILL_OUTLINE);
-    line += SEPARATOR;
-    appendColour(translation, line, record.colour);
-    line += SEPARATOR;
-    appendInteger(line, 4 - repeats);
-    line += ", POLYDAT, ";
-    finishStatement(translation, line, record, record.lineType, group);
-}
-
-void writeFourPointEntity(DxfToTarnTranslation& translation,
-                          const DxfEntityRecord& record,
-                          int group) {
-    OneBasedArray<Vec3, 4> corners;
-    int repeats = 0;
-    for (int corner = 1; corner <= 4; ++corner) {
-        corners[corner] = slotPoint(record, corner);
-    }
-    for (int corner = 1; corner <= 4; ++corner) {
-        repeats += exactlyEqual(corners[corner], corners[nextCorner(corner)]) ? 1 : 0;
-    }
-    const TarnVersion version = translation.options.tarnVersion;
-    if ((version == TarnVersion::C || version == TarnVersion::D) && repeats < 2) {
-        writePolygon(translation, record, group);
-        return;
-    }
-    // One line per edge between distinct corners, the last edge closing.
-    for (int corner = 1; corner <= 4; ++corner) {
-        const Vec3& next = corners[nextCorner(corner)];
-        if (!exactlyEqual(corners[corner], next)) {
-            writeLineBetween(translation, record, corners[corner], next, group);
-        }
-    }
-}
-
-void convertText(std::string& text) {
+// convertText of text, appended to converted.
+void appendConvertedText(std::string& converted, std::string_view text) {
     if (text.size() > MAX_TEXT) {
-        text.resize(MAX_TEXT);
+        text = text.substr(0, MAX_TEXT);
     }
     if (text.empty()) {
-        text = " ";
+        converted += ' ';
         return;
     }
     // Every replacement is no longer than the sequence it replaces, so the
     // text never outgrows its 79 characters and nothing after a sequence is
     // lost; one pass from the left takes the percent signs in order.
-    std::string converted;
-    converted.reserve(text.size());
+    const std::size_t start = converted.size();
     std::size_t position = 0;
     while (position < text.size()) {
         const char character = text[position];
@@ -440,13 +258,206 @@ void convertText(std::string& text) {
         }
         position = std::min(code + 1, text.size());
     }
-    for (char& character : converted) {
+    for (std::size_t index = start; index < converted.size(); ++index) {
+        char& character = converted[index];
         if (character == PERCENT_PLACEHOLDER) {
             character = PERCENT;
         } else if (character == BACKQUOTE) {
             character = APOSTROPHE;
         }
     }
+}
+
+} // namespace
+
+void writeColour(DxfToTarnTranslation& translation, int colour) {
+    std::string text;
+    appendColour(translation, text, colour);
+    translation.shell.targetText.write(text);
+}
+
+void writeLevel(DxfToTarnTranslation& translation, int level) {
+    std::string text;
+    appendLevel(translation, text, level);
+    translation.shell.targetText.write(text);
+}
+
+void writeStatementTail(DxfToTarnTranslation& translation, int style, int group) {
+    std::string text;
+    appendTail(translation, text, style, group);
+    TextWriter& target = translation.shell.targetText;
+    target.write(text);
+    target.endLine();
+}
+
+void writeView(DxfToTarnTranslation& translation, const Matrix3& matrix, std::int16_t& viewNumber) {
+    ++translation.viewCounter;
+    viewNumber = static_cast<std::int16_t>(translation.viewCounter);
+    std::string& line = translation.statementLine;
+    line.assign("VIEW   ");
+    appendInteger(line, translation.viewCounter);
+    for (const auto& row : matrix.m) {
+        for (const Float48& element : row) {
+            line += SEPARATOR;
+            appendReal(line, value(element));
+        }
+    }
+    TextWriter& target = translation.shell.targetText;
+    target.write(line);
+    target.endLine();
+}
+
+void writeLine(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
+    writeLineBetween(translation, record, slotPoint(record, 1), slotPoint(record, 2), group);
+}
+
+void writePoint(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
+    std::string& line = translation.statementLine;
+    line.assign("POINT   ");
+    appendPoint(line, worldPoint(record, slotPoint(record, 1)));
+    finishStatement(translation, line, record, POINT_STYLE, group);
+}
+
+void writeCircleOrArc(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
+    const std::int32_t viewNumber = entityView(translation, record);
+    long double radius = value(record.group40);
+    if (isNearZero(radius)) {
+        radius = 1;
+    }
+    const bool isCircle = record.entityKind == KIND_CIRCLE;
+    std::string& line = translation.statementLine;
+    line.assign(isCircle ? "CIRCLE  " : "ARC     ");
+    appendPoint(line, slotPoint(record, 1)); // the view carries the transformation
+    appendSeparated(line, radius);
+    if (!isCircle) {
+        Float48 startAngle = record.group50;
+        Float48 endAngle = record.group51;
+        normaliseAngle(startAngle);
+        normaliseAngle(endAngle);
+        appendSeparated(line, value(startAngle));
+        appendSeparated(line, value(endAngle));
+    }
+    appendInteger(line, viewNumber);
+    line += SEPARATOR;
+    finishStatement(translation, line, record, isCircle ? record.lineType : ARC_LINE_TYPE, group);
+}
+
+void writeText(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
+    const std::int32_t viewNumber = entityView(translation, record);
+    std::string_view text = record.textValue;
+    const std::size_t end = text.find_last_not_of(' ');
+    text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+
+    TextWriter& target = translation.shell.targetText;
+    std::string& line = translation.statementLine;
+    line.assign("TEXT    ");
+    appendReal(line, value(record.pointX[1]));
+    line += SEPARATOR;
+    appendReal(line, value(record.pointY[1]));
+    line += SEPARATOR;
+    line += BACKQUOTE;
+    appendConvertedText(line, text);
+    target.write(line);
+    target.endLine();
+
+    line.assign(1, BACKQUOTE);
+    line += SEPARATOR;
+    appendSeparated(line, value(record.group50));
+    appendSeparated(line, value(record.group40));
+    appendSeparated(line, TARN_ASPECT_OF_UNIT_WIDTH * value(record.group41));
+    appendInteger(line, viewNumber);
+    line += SEPARATOR;
+    finishStatement(translation, line, record, translation.options.textFontCode, group);
+}
+
+void writePolygon(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
+    OneBasedArray<Vec3, 4> corners;
+    for (int corner = 1; corner <= 4; ++corner) {
+        corners[corner] = worldPoint(record, slotPoint(record, corner));
+    }
+    OneBasedArray<bool, 4> repeated; // the corner equals the next one
+    int repeats = 0;
+    for (int corner = 1; corner <= 4; ++corner) {
+        repeated[corner] = nearlyEqual(corners[corner], corners[nextCorner(corner)]);
+        repeats += repeated[corner] ? 1 : 0;
+    }
+
+    TextWriter& target = translation.shell.targetText;
+    std::string& line = translation.statementLine;
+    line.assign("ARRAY POLYDAT[");
+    appendInteger(line, 12 - 3 * repeats);
+    line += "]={";
+    std::size_t column = WRAP_START_COLUMN;
+    bool first = true;
+    std::string number;
+    for (int corner = 1; corner <= 4; ++corner) {
+        if (repeated[corner]) {
+            continue;
+        }
+        const Vec3& point = corners[corner];
+        for (const long double coordinate : {value(point.x), value(point.y), value(point.z)}) {
+            number.clear();
+            appendReal(number, coordinate);
+            if (!first) {
+                line += SEPARATOR;
+                column += SEPARATOR.size();
+            }
+            first = false;
+            if (column + number.size() > WRAP_LIMIT) {
+                target.write(line);
+                target.endLine();
+                line.assign(WRAP_INDENT);
+                column = WRAP_INDENT.size();
+            }
+            line += number;
+            column += number.size();
+        }
+    }
+    target.write(line);
+    target.endLine();
+    target.write("}");
+    target.endLine();
+
+    const bool filled = (record.entityKind == KIND_TRACE || record.entityKind == KIND_SOLID) &&
+                        translation.options.fillMode;
+    line.assign("POLYGON ");
+    appendInteger(line, filled ? FILL_SOLID : FILL_OUTLINE);
+    line += SEPARATOR;
+    appendColour(translation, line, record.colour);
+    line += SEPARATOR;
+    appendInteger(line, 4 - repeats);
+    line += ", POLYDAT, ";
+    finishStatement(translation, line, record, record.lineType, group);
+}
+
+void writeFourPointEntity(DxfToTarnTranslation& translation,
+                          const DxfEntityRecord& record,
+                          int group) {
+    OneBasedArray<Vec3, 4> corners;
+    int repeats = 0;
+    for (int corner = 1; corner <= 4; ++corner) {
+        corners[corner] = slotPoint(record, corner);
+    }
+    for (int corner = 1; corner <= 4; ++corner) {
+        repeats += exactlyEqual(corners[corner], corners[nextCorner(corner)]) ? 1 : 0;
+    }
+    const TarnVersion version = translation.options.tarnVersion;
+    if ((version == TarnVersion::C || version == TarnVersion::D) && repeats < 2) {
+        writePolygon(translation, record, group);
+        return;
+    }
+    // One line per edge between distinct corners, the last edge closing.
+    for (int corner = 1; corner <= 4; ++corner) {
+        const Vec3& next = corners[nextCorner(corner)];
+        if (!exactlyEqual(corners[corner], next)) {
+            writeLineBetween(translation, record, corners[corner], next, group);
+        }
+    }
+}
+
+void convertText(std::string& text) {
+    std::string converted;
+    appendConvertedText(converted, text);
     text = std::move(converted);
 }
 

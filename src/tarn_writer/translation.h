@@ -12,6 +12,7 @@
 #include "shell/shell_state.h"
 
 #include <cstdint>
+#include <string>
 
 namespace zentrav {
 
@@ -47,6 +48,10 @@ struct DxfToTarnTranslation {
     bool sourceEnded = false;
 
     WorkDirectory workDirectory{}; // private directory of the *.BLK and *.COL files
+
+    // The statement line the writers build, kept so that its storage serves
+    // every statement of the translation.
+    std::string statementLine{};
 };
 
 } // namespace zentrav

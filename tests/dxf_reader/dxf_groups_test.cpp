@@ -68,6 +68,9 @@ TEST_P(DxfGroupReading, RealValues) {
         source(std::string(c.line) + "\nNEXT\n");
         EXPECT_EQ(readRealValue(sourceText()), value(Float48(c.value)));
         expectNextLine();
+        source(std::string(c.line) + "\nNEXT\n");
+        EXPECT_EQ(value(readStoredReal(sourceText())), value(Float48(c.value)));
+        expectNextLine();
     }
 }
 
@@ -106,7 +109,11 @@ TEST_P(DxfGroupReading, RawTextsKeepBlanksAndCase) {
         std::size_t capacity;
         std::string_view text;
     };
+    const std::string longLine(300, 'a'); // read in several pieces
+    const std::string longText(200, 'a');
     const Case cases[] = {
+        {longLine, 200, longText},
+        {longLine, 400, longLine},
         {"  Walls", 12, "  Walls"},
         {"Walls  ", 12, "Walls  "},
         {"ABCDEFGHIJKLMNOP", 12, "ABCDEFGHIJKL"},
@@ -118,6 +125,12 @@ TEST_P(DxfGroupReading, RawTextsKeepBlanksAndCase) {
         SCOPED_TRACE("line \"" + std::string(c.line) + "\"");
         source(std::string(c.line) + "\nNEXT\n");
         EXPECT_EQ(readRawText(sourceText(), c.capacity), c.text);
+        expectNextLine();
+        // Read into a string that held a longer text: nothing of it stays.
+        std::string text(100, '#');
+        source(std::string(c.line) + "\nNEXT\n");
+        readRawTextInto(sourceText(), c.capacity, text);
+        EXPECT_EQ(text, c.text);
         expectNextLine();
     }
     // A layer name with two leading blanks is another layer than the name
