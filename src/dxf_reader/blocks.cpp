@@ -3,8 +3,8 @@
 #include "common/geometry.h"
 #include "dxf_reader/block_file.h"
 #include "dxf_reader/dxf_groups.h"
-#include "dxf_reader/entities.h"
 #include "dxf_reader/entity_record.h"
+#include "dxf_reader/polylines.h"
 #include "platform/fatal_io_error.h"
 #include "shell/console.h"
 #include "shell/messages.h"
@@ -23,38 +23,12 @@ namespace zentrav {
 namespace {
 
 constexpr int MESSAGE_INVALID_ENTITY = 20; // "Invalid entity (" name ") in block " block
-constexpr int MESSAGE_NESTED = 23;         // "Polyline and/or Attributes nested"
-constexpr int MESSAGE_LONE_SEQEND = 24;    // "Seqend without a beginning entity"
 constexpr int MESSAGE_UNEXPECTED = 27;     // B " read: " A " expected"
 constexpr int MESSAGE_UNWRITABLE = 28;     // "Unable to write block file (" block ")"
 constexpr int MESSAGE_DUPLICATE = 34;      // "Duplicate block file (" block ")"
 
-// Flags of a POLYLINE's group 70.
-constexpr int POLYLINE_CLOSED = 1; // closed polyline; a mesh closed in M
-constexpr int POLYLINE_CURVE_FIT = 2;
-constexpr int POLYLINE_SPLINE_FIT = 4;
-constexpr int POLYLINE_3D = 8;
-constexpr int POLYLINE_POLYGON_MESH = 16;
-constexpr int POLYLINE_CLOSED_N = 32; // a mesh closed in N
-// Flag of a VERTEX's group 70: a control point of a spline frame.
-constexpr int VERTEX_FRAME_CONTROL = 16;
-
-constexpr long double FULL_TURN = 360.0L;
 constexpr long double CIRCLE_EDGES_END = 359.0L; // a circle's edges from 0 to 359 degrees
 constexpr long long EDGE_SPACING = 15;           // degrees between the edges of a curve at most
-
-constexpr std::string_view CURRENT_COL = "CURRENT.COL";
-constexpr std::string_view LAST_COL = "LAST.COL";
-constexpr std::string_view FIRST_COL = "FIRST.COL";
-
-// The work files of a polygon mesh in a block: FIRST.COL takes the first
-// row of a mesh closed in M, CURRENT.COL the row being read, LAST.COL gives
-// back the previous row. Points are three reals x, y, z.
-struct BlockMeshFiles {
-    BlockFile first;
-    BlockFile current;
-    BlockFile last;
-};
 
 // The state of one BLOCKS section: the one record every entity of every
 // block is read into (a polyline's working points stay in it from vertex
@@ -67,7 +41,7 @@ struct BlocksPass {
     bool stored = false;            // the block's entities go into its file
     std::int64_t recordsStored = 0; // over all blocks of the section
     std::int64_t recordLimit = MAX_STORED_RECORDS;
-    BlockMeshFiles mesh{};
+    MeshFiles mesh{};
 };
 
 // ---- status line
@@ -86,12 +60,6 @@ Vec3 slotPoint(const DxfEntityRecord& record, int slot) {
     return Vec3{record.pointX[slot], record.pointY[slot], record.pointZ[slot]};
 }
 
-void setSlot(DxfEntityRecord& record, int slot, const Vec3& point) {
-    record.pointX[slot] = point.x;
-    record.pointY[slot] = point.y;
-    record.pointZ[slot] = point.z;
-}
-
 Vec3 raised(Vec3 point, long double thickness) {
     point.z = value(point.z) + thickness;
     return point;
@@ -104,15 +72,6 @@ Vec3 toWorld(const DxfEntityRecord& record, Vec3 point) {
         transformPoint(point.x, point.y, point.z, record.ocsMatrix);
     }
     return point;
-}
-
-void toEntityCoordinates(DxfEntityRecord& record, int slot) {
-    transformByAdjugate(record.pointX[slot], record.pointY[slot], record.pointZ[slot],
-                        record.ocsMatrix);
-}
-
-void addElevation(DxfEntityRecord& record, int slot) {
-    record.pointZ[slot] += value(record.elevation);
 }
 
 // The block's base point in the record's own coordinates.
@@ -130,16 +89,6 @@ void moveFromBase(DxfEntityRecord& record, int slot, const Vec3& base) {
     record.pointX[slot] -= value(base.x);
     record.pointY[slot] -= value(base.y);
     record.pointZ[slot] -= value(base.z);
-}
-
-void swapPoints(DxfEntityRecord& record, int first, int second) {
-    std::swap(record.pointX[first], record.pointX[second]);
-    std::swap(record.pointY[first], record.pointY[second]);
-    std::swap(record.pointZ[first], record.pointZ[second]);
-}
-
-bool hasThickness(const DxfToTarnTranslation& translation, const DxfEntityRecord& record) {
-    return translation.options.preserveThickness && !isNearZero(record.thickness);
 }
 
 // ---- records
@@ -233,15 +182,7 @@ void storeCurve(DxfToTarnTranslation& translation,
     top.pointZ[1] = value(record.pointZ[1]) + t;
     storeRecord(translation, pass, code, top);
 
-    long double start = 0.0L;
-    long double end = CIRCLE_EDGES_END;
-    if (!circle) {
-        start = normalisedAngle(record.group50);
-        end = normalisedAngle(record.group51);
-        if (start > end) {
-            start -= FULL_TURN;
-        }
-    }
+    const auto [start, end] = edgeAngles(record, CIRCLE_EDGES_END);
     const long long count = static_cast<long long>(std::floor(end - start)) / EDGE_SPACING + 1;
     const long double step = (end - start) / static_cast<long double>(count);
     const long double cx = record.pointX[1];
@@ -272,9 +213,7 @@ void storeFace(DxfToTarnTranslation& translation,
     }
     const long double t = record.thickness;
     for (int corner = 1; corner <= 4; ++corner) {
-        const int next = corner % 4 + 1;
-        if (!isNearZero(value(record.pointX[corner]) - value(record.pointX[next])) ||
-            !isNearZero(value(record.pointY[corner]) - value(record.pointY[next]))) {
+        if (cornerHasEdge(record, corner)) {
             const Vec3 foot = slotPoint(record, corner);
             storeLine(translation, pass, record, foot, raised(foot, t), record.lineType);
         }
@@ -285,66 +224,7 @@ void storeFace(DxfToTarnTranslation& translation,
     storeRecord(translation, pass, code, face);
 }
 
-// ---- mesh work files
-
-// Creates (or replaces) a mesh work file; a failure is fatal.
-void createMeshFile(DxfToTarnTranslation& translation, std::string_view name, BlockFile& file) {
-    const std::string path = translation.workDirectory.fileName(name);
-    if (!createBlockFile(translation.shell.files, path, file)) {
-        throw FatalIoError("create", path, "cannot be created");
-    }
-}
-
-bool openMeshFile(DxfToTarnTranslation& translation, std::string_view name, BlockFile& file) {
-    return openBlockFileNamed(translation.shell.files, translation.workDirectory.fileName(name),
-                              file);
-}
-
-void appendMeshPoint(BlockFile& file, const DxfEntityRecord& record, int slot) {
-    if (file.output == nullptr) {
-        return;
-    }
-    writeBlockReal(file, record.pointX[slot]);
-    writeBlockReal(file, record.pointY[slot]);
-    writeBlockReal(file, record.pointZ[slot]);
-}
-
-// The next point of the file; false (point unchanged) at its end.
-bool readMeshPoint(BlockFile& file, Vec3& point) {
-    Vec3 read{};
-    if (!readBlockReal(file, read.x) || !readBlockReal(file, read.y) ||
-        !readBlockReal(file, read.z)) {
-        return false;
-    }
-    point = read;
-    return true;
-}
-
-bool readMeshPoint(BlockFile& file, DxfEntityRecord& record, int slot) {
-    Vec3 point = slotPoint(record, slot);
-    const bool read = readMeshPoint(file, point);
-    setSlot(record, slot, point);
-    return read;
-}
-
-void closeMeshFiles(BlockMeshFiles& files) {
-    closeBlockFile(files.first);
-    closeBlockFile(files.current);
-    closeBlockFile(files.last);
-}
-
-void deleteWorkFile(DxfToTarnTranslation& translation, std::string_view name) {
-    translation.shell.files.remove(translation.workDirectory.fileName(name));
-}
-
-void deleteMeshFiles(DxfToTarnTranslation& translation) {
-    listOrDeleteFiles(translation.shell, 'E', translation.workDirectory.fileName("*.COL"));
-}
-
-bool meshEdgesAsLines(const DxfToTarnTranslation& translation) {
-    const TarnVersion version = translation.options.tarnVersion;
-    return version == TarnVersion::A || version == TarnVersion::B;
-}
+// ---- polylines
 
 // A mesh edge from slot 1 to slot 2, measured from the base point.
 void storeMeshEdge(DxfToTarnTranslation& translation,
@@ -367,254 +247,60 @@ void storeMeshFace(DxfToTarnTranslation& translation,
     storeRecord(translation, pass, RECORD_FACE, face);
 }
 
-// One vertex of a polygon mesh in a block, as the ENTITIES section reads
-// one (countM rows in group71 of countN vertices in group72, closed in M
-// when group73 is 1 and in N when group74 is 1, at meshRow and meshColumn),
-// its edges or faces stored as records.
-void blockMeshVertex(DxfToTarnTranslation& translation, BlocksPass& pass) {
-    DxfEntityRecord& record = pass.record;
-    BlockMeshFiles& files = pass.mesh;
-    const int countM = record.group71;
-    const int countN = record.group72;
-    const bool closedM = record.group73 == 1;
-    const bool closedN = record.group74 == 1;
-    const int row = record.meshRow;
-    if (row > countM || record.meshColumn >= countN) {
-        return; // beyond the mesh's rows or columns
-    }
-    const bool asLines = meshEdgesAsLines(translation);
-    if (row == 1 && closedM) {
-        appendMeshPoint(files.first, record, 1);
-    }
-    ++record.meshColumn;
-    if (record.meshColumn == 1) {
-        createMeshFile(translation, CURRENT_COL, files.current);
-        copyPoint(record, 5, 1); // the row's first vertex
-        if (row > 1) {
-            if (!openMeshFile(translation, LAST_COL, files.last)) {
-                throw FatalIoError("open", translation.workDirectory.fileName(LAST_COL),
-                                   "cannot be read");
-            }
-            readMeshPoint(files.last, record, 4);
-            copyPoint(record, 6, 4); // the previous row's first vertex
-            if (asLines) {
-                copyPoint(record, 2, 4);
-                storeMeshEdge(translation, pass, record); // between the rows
-            }
-        }
-    } else {
-        if (row > 1) {
-            readMeshPoint(files.last, record, 4); // same column, previous row
-        }
-        if (asLines) {
-            storeMeshEdge(translation, pass, record); // along the row
-            if (row > 1) {
-                copyPoint(record, 2, 4);
-                storeMeshEdge(translation, pass, record);
-            }
-        } else if (row > 1) {
-            storeMeshFace(translation, pass, record);
-        }
-    }
-    copyPoint(record, 2, 1);
-    if (row > 1) {
-        copyPoint(record, 3, 4);
-    }
-    appendMeshPoint(files.current, record, 1);
-
-    if (record.meshColumn == countN) { // the end of a row
-        if (row > 1) {
-            closeBlockFile(files.last);
-            deleteWorkFile(translation, LAST_COL);
-            copyPoint(record, 4, 6);
-        } else if (closedM) {
-            closeBlockFile(files.first);
-        }
-        closeBlockFile(files.current);
-        const std::string from = translation.workDirectory.fileName(CURRENT_COL);
-        if (!translation.shell.files.rename(from, translation.workDirectory.fileName(LAST_COL))) {
-            throw FatalIoError("rename", from, "cannot be renamed to " + std::string(LAST_COL));
-        }
-        copyPoint(record, 1, 5);
-        if (closedN) {
-            if (asLines) {
-                storeMeshEdge(translation, pass, record);
-            } else if (row > 1) {
-                storeMeshFace(translation, pass, record);
-            }
-        }
-        record.meshColumn = 0;
-        if (record.meshRow < std::numeric_limits<std::int16_t>::max()) {
-            ++record.meshRow;
-        } else {
-            record.meshColumn = std::numeric_limits<std::int16_t>::max(); // no row follows
-        }
-    }
+// The pieces of a polyline or mesh in the block as its records, measured
+// from the base point: a segment's in the polyline's own coordinates (its
+// vertices already carry the elevation; the extrusion transform is the one
+// built at the header), an edge's or face's as they stand.
+PolylineSink blockRecords(DxfToTarnTranslation& translation, BlocksPass& pass) {
+    return PolylineSink{
+        .line =
+            [&translation, &pass](const DxfEntityRecord& record) {
+                DxfEntityRecord segment = record;
+                const Vec3 base = baseFor(pass, segment);
+                moveFromBase(segment, 1, base);
+                moveFromBase(segment, 2, base);
+                storeLineWithThickness(translation, pass, segment);
+            },
+        .arc =
+            [&translation, &pass](const DxfEntityRecord& record) {
+                DxfEntityRecord segment = record;
+                moveFromBase(segment, 1, baseFor(pass, segment));
+                storeCurve(translation, pass, segment);
+            },
+        .meshEdge = [&translation, &pass](
+                        const DxfEntityRecord& edge) { storeMeshEdge(translation, pass, edge); },
+        .meshFace = [&translation, &pass](
+                        const DxfEntityRecord& face) { storeMeshFace(translation, pass, face); },
+    };
 }
 
-// Closes a mesh in M at its SEQEND: the edges (or faces) between the first
-// row (FIRST.COL) and the last (LAST.COL), column by column; skipped when
-// either file cannot be opened.
-void closeBlockMeshInM(DxfToTarnTranslation& translation, BlocksPass& pass) {
+// A POLYLINE header: its begin record, 161, 162 or 163 by its mode; 3D
+// polylines and meshes in a block lose their thickness.
+void beginPolylineRecords(DxfToTarnTranslation& translation, BlocksPass& pass) {
     DxfEntityRecord& record = pass.record;
-    closeMeshFiles(pass.mesh);
-    const int countN = record.group72;
-    const bool closedN = record.group74 == 1;
-    const bool asLines = meshEdgesAsLines(translation);
-    BlockFile first;
-    BlockFile last;
-    if (openMeshFile(translation, FIRST_COL, first) && openMeshFile(translation, LAST_COL, last)) {
-        for (int j = 1; j <= countN; ++j) {
-            Vec3 firstRow{};
-            Vec3 lastRow{};
-            if (!readMeshPoint(first, firstRow) || !readMeshPoint(last, lastRow)) {
-                break;
-            }
-            setSlot(record, 1, firstRow);
-            setSlot(record, 4, lastRow);
-            if (asLines) {
-                copyPoint(record, 2, 4);
-                storeMeshEdge(translation, pass, record);
-            } else if (j == 1) {
-                copyPoint(record, 5, 1);
-                copyPoint(record, 6, 4);
-            } else {
-                storeMeshFace(translation, pass, record);
-                if (j == countN && closedN) {
-                    copyPoint(record, 2, 5);
-                    copyPoint(record, 3, 6);
-                    storeMeshFace(translation, pass, record);
-                }
-            }
-            copyPoint(record, 2, 1);
-            copyPoint(record, 3, 4);
-        }
-    }
-    closeBlockFile(first);
-    closeBlockFile(last);
-}
-
-// ---- polylines
-
-// The segment from slot 2 to slot 1 of a 2D or 3D polyline (a line, or an
-// arc by the previous vertex's bulge), measured from the base point in the
-// polyline's own coordinates, with its thickness. The vertices already
-// carry the elevation.
-void storeSegment(DxfToTarnTranslation& translation, BlocksPass& pass) {
-    DxfEntityRecord& record = pass.record;
-    if (record.polylineMode == POLYLINE_SPACE_3D) {
-        record.entityKind = KIND_LINE;
-    } else {
-        bulgeSegment(record);
-    }
-    DxfEntityRecord segment = record;
-    const Vec3 base = baseFor(pass, segment);
-    moveFromBase(segment, 1, base);
-    if (record.entityKind == KIND_LINE) {
-        moveFromBase(segment, 2, base);
-        storeLineWithThickness(translation, pass, segment);
-    } else {
-        storeCurve(translation, pass, segment);
-        copyPoint(record, 1, 4); // the vertex, kept by bulgeSegment
-    }
-}
-
-void beginPolyline(DxfToTarnTranslation& translation, BlocksPass& pass) {
-    DxfEntityRecord& record = pass.record;
-    pass.mesh = BlockMeshFiles{}; // the files of a mesh left open are dropped
-    const int flags = record.group70;
+    beginPolyline(translation, record, pass.mesh);
     BlockRecordCode code = RECORD_BEGIN_2D_POLYLINE;
-    if (hasAllBits(flags, POLYLINE_POLYGON_MESH)) {
+    if (record.polylineMode == POLYLINE_MESH) {
         code = RECORD_BEGIN_MESH;
-        record.polylineMode = POLYLINE_MESH;
-        if (record.group73 > 0) {
-            record.group71 = record.group73; // rows: the surface density when given
-        }
-        if (record.group74 > 0) {
-            record.group72 = record.group74;
-        }
-        record.group74 = hasAllBits(flags, POLYLINE_CLOSED_N) ? 1 : 0;
-        record.meshRow = 1;
-        record.meshColumn = 0;
-        deleteWorkFile(translation, LAST_COL);
-    } else if (hasAllBits(flags, POLYLINE_3D)) {
+    } else if (record.polylineMode == POLYLINE_SPACE_3D) {
         code = RECORD_BEGIN_3D_POLYLINE;
-        record.polylineMode = POLYLINE_SPACE_3D;
-    } else {
-        record.polylineMode = POLYLINE_FLAT_2D;
-        buildOcsTransform(record); // stays in force for the vertices
     }
-    record.group73 = hasAllBits(flags, POLYLINE_CLOSED) ? 1 : 0;
-    if (record.group73 == 1 && record.polylineMode == POLYLINE_MESH) {
-        createMeshFile(translation, FIRST_COL, pass.mesh.first);
-    }
-    record.polylineFlags = static_cast<std::int16_t>(flags);
-    record.vertexCounter = 0;
     if (record.polylineMode != POLYLINE_FLAT_2D) {
         record.thickness = 0.0L; // 3D polylines and meshes have none
     }
-    if (translation.nesting != NestingState::None) {
-        reportMessage(translation.shell, MESSAGE_NESTED, " ", " ");
-    }
-    translation.nesting = NestingState::Polyline;
     storeRecord(translation, pass, code, record);
 }
 
-void polylineVertex(DxfToTarnTranslation& translation, BlocksPass& pass) {
-    DxfEntityRecord& record = pass.record;
-    if (translation.nesting != NestingState::Polyline) {
-        return; // a vertex of no open polyline draws nothing
-    }
-    const bool fitted = hasAllBits(record.polylineFlags, POLYLINE_SPLINE_FIT) ||
-                        hasAllBits(record.polylineFlags, POLYLINE_CURVE_FIT);
-    if (fitted && hasAllBits(record.group70, VERTEX_FRAME_CONTROL)) {
-        return; // the frame of a fitted curve: its fitted vertices follow
-    }
-    if (record.polylineMode == POLYLINE_MESH) {
-        blockMeshVertex(translation, pass);
-        return;
-    }
-    if (record.polylineMode != POLYLINE_FLAT_2D && record.polylineMode != POLYLINE_SPACE_3D) {
-        return; // the polyline's record was taken by another entity
-    }
-    if (record.vertexCounter < std::numeric_limits<std::int16_t>::max()) {
-        ++record.vertexCounter;
-    }
-    addElevation(record, 1);
-    if (record.vertexCounter > 1) {
-        storeSegment(translation, pass);
-    } else {
-        copyPoint(record, 3, 1); // the first vertex, for the closing segment
-    }
-    copyPoint(record, 2, 1);
-    copyPoint(record, 5, 1); // the last vertex so far
-    record.auxPoint[4] = record.group42;
-}
-
-void endSequence(DxfToTarnTranslation& translation, BlocksPass& pass) {
-    DxfEntityRecord& record = pass.record;
-    if (translation.nesting == NestingState::None) {
-        reportMessage(translation.shell, MESSAGE_LONE_SEQEND, " ", " ");
-    }
-    if (translation.nesting == NestingState::Polyline) {
-        const bool closedM = record.group73 == 1;
-        const bool line =
-            record.polylineMode == POLYLINE_FLAT_2D || record.polylineMode == POLYLINE_SPACE_3D;
-        // A closed polyline without vertices has nothing to close.
-        if (closedM && line && record.vertexCounter > 0) {
-            copyPoint(record, 2, 5);
-            copyPoint(record, 1, 3);
-            storeSegment(translation, pass);
-        }
-        if (record.polylineMode == POLYLINE_MESH && closedM) {
-            closeBlockMeshInM(translation, pass);
-        } else {
-            closeMeshFiles(pass.mesh);
-        }
+// A SEQEND; a polyline's ends with every mesh work file gone and its end
+// record.
+void endSequenceRecords(DxfToTarnTranslation& translation,
+                        BlocksPass& pass,
+                        const PolylineSink& sink) {
+    if (endSequence(translation, pass.record, pass.mesh, sink)) {
+        closeMeshFiles(pass.mesh);
         deleteMeshFiles(translation);
-        storeRecord(translation, pass, RECORD_END_POLYLINE, record);
+        storeRecord(translation, pass, RECORD_END_POLYLINE, pass.record);
     }
-    translation.nesting = NestingState::None;
 }
 
 // ---- one entity
@@ -635,7 +321,7 @@ void storeInsertCells(DxfToTarnTranslation& translation, BlocksPass& pass) {
 
 // Prepares the entity read into the pass's record as the ENTITIES section
 // would, measured from the block's base point, and stores its records.
-void storeEntity(DxfToTarnTranslation& translation, BlocksPass& pass) {
+void storeEntity(DxfToTarnTranslation& translation, BlocksPass& pass, const PolylineSink& sink) {
     DxfEntityRecord& record = pass.record;
     switch (record.entityKind) {
     case KIND_LINE: {
@@ -725,13 +411,13 @@ void storeEntity(DxfToTarnTranslation& translation, BlocksPass& pass) {
         storeRecord(translation, pass, RECORD_DIMENSION, record);
         break;
     case KIND_POLYLINE:
-        beginPolyline(translation, pass);
+        beginPolylineRecords(translation, pass);
         break;
     case KIND_VERTEX:
-        polylineVertex(translation, pass);
+        polylineVertex(translation, record, pass.mesh, sink);
         break;
     case KIND_SEQEND:
-        endSequence(translation, pass);
+        endSequenceRecords(translation, pass, sink);
         break;
     default: // SHAPE, ATTDEF, ENDBLK: nothing
         break;
@@ -812,7 +498,8 @@ void beginBlock(DxfToTarnTranslation& translation, BlocksPass& pass) {
 // name that ended the block: "ENDBLK"; "ENDSEC" or "BLOCK" when the block
 // lacks its ENDBLK (message 27), so that neither the section's end nor the
 // next block is taken into this one; empty when the source ended.
-std::string storeBlockEntities(DxfToTarnTranslation& translation, BlocksPass& pass) {
+std::string
+storeBlockEntities(DxfToTarnTranslation& translation, BlocksPass& pass, const PolylineSink& sink) {
     SourceText& source = translation.shell.sourceText;
     while (!sourceHasEnded(translation, "ENDSEC")) {
         const std::string name = readName(source);
@@ -829,7 +516,7 @@ std::string storeBlockEntities(DxfToTarnTranslation& translation, BlocksPass& pa
         if (kind == KIND_NONE && pass.stored) {
             reportMessage(translation.shell, MESSAGE_INVALID_ENTITY, name, pass.blockName);
         } else if (kind != KIND_NONE && pass.stored) {
-            storeEntity(translation, pass);
+            storeEntity(translation, pass, sink);
         }
         if (name == "ENDBLK") {
             return name;
@@ -845,6 +532,7 @@ void translateBlocks(DxfToTarnTranslation& translation, std::int64_t recordLimit
     SourceText& source = shell.sourceText;
     BlocksPass pass;
     pass.recordLimit = recordLimit;
+    const PolylineSink sink = blockRecords(translation, pass);
     std::int32_t blockCount = 0;
     if (sourceHasEnded(translation, "ENDSEC")) {
         return;
@@ -857,7 +545,7 @@ void translateBlocks(DxfToTarnTranslation& translation, std::int64_t recordLimit
         }
         showBlockCount(shell.console, blockCount);
         beginBlock(translation, pass);
-        name = storeBlockEntities(translation, pass);
+        name = storeBlockEntities(translation, pass, sink);
         if (name == "ENDBLK") {
             name = readName(source);
         }

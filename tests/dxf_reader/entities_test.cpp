@@ -10,6 +10,7 @@
 
 #include "dxf_reader/dxf_groups.h"
 #include "dxf_reader/entities.h"
+#include "dxf_reader/polylines.h"
 #include "dxf_reader/tables_import.h"
 #include "platform/fatal_io_error.h"
 #include "support/dxf_text.h"
