@@ -508,7 +508,10 @@ bool runCommandJob(ShellState& shell,
             throw FatalIoError("create", target, reasonOf(errno, "cannot be created"));
         }
         temporaryName = shell.pendingTarget.temporaryName;
-        shell.workDirectoryNear = target;
+        // Beside a device (/dev/null) there is no place for work files: they
+        // go to the host's temporary directory then.
+        shell.workDirectoryNear =
+            shell.pendingTarget.inPlace ? (fs::temp_directory_path() / "TARGET").string() : target;
         shell.sourceText.open(std::move(source), job.source);
         shell.sourceName = job.source;
         shell.targetName = job.target;

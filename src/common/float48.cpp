@@ -81,7 +81,8 @@ double assemble(bool negative, std::uint64_t significand, int exponent) {
 
 } // namespace
 
-Float48::Float48(long double value) {
+void Float48::roundOutsideCommonRange(long double value) {
+    value_ = 0.0;
     Parts parts = split(value);
     const bool negative = parts.negative;
     if (parts.infinite) {

@@ -5,7 +5,9 @@
 // this precision when it is stored in a record, a table or a work file.
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <limits>
 
 namespace zentrav {
 
@@ -19,7 +21,28 @@ public:
     constexpr Float48() = default;
     // Rounds to the nearest Float48; too large saturates to the largest
     // Float48 of its sign, too small becomes 0; -0 becomes 0.
-    Float48(long double value); // NOLINT: implicit by design, records store long doubles
+    Float48(long double value) { // NOLINT: implicit by design, records store long doubles
+        // The common case in registers: a magnitude from 2^-127 up to 2^126
+        // stays inside the range whatever its rounding. Adding 1.5 x 2^(e +
+        // 24), e the exponent of the magnitude, leaves the sum's last bit at
+        // 2^(e - 39), the weight of the 40th bit of the magnitude, so the
+        // addition rounds the magnitude to 40 bits, to nearest with a tie to
+        // the even one; subtracting it again is exact. The exponent is taken
+        // from the magnitude as a double: when that rounds up to 2^(e + 1),
+        // the magnitude lies within 2^(e - 53) of it and rounds to it either
+        // way.
+        const long double magnitude = value < 0.0L ? -value : value;
+        if (magnitude >= 0x1p-127L && magnitude < 0x1p126L) {
+            const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(magnitude));
+            const std::uint64_t exponent = bits >> DOUBLE_FRACTION_BITS; // biased; no sign
+            const auto shifter = static_cast<long double>(std::bit_cast<double>(
+                ((exponent + SHIFTER_EXPONENT) << DOUBLE_FRACTION_BITS) | SHIFTER_HALF));
+            const auto rounded = static_cast<double>((magnitude + shifter) - shifter);
+            value_ = value < 0.0L ? -rounded : rounded;
+        } else {
+            roundOutsideCommonRange(value);
+        }
+    }
     operator long double() const { return value_; } // NOLINT: implicit by design
 
     // Stored arithmetic: computed in long double, rounded when stored back.
@@ -35,6 +58,18 @@ public:
     static Float48 fromBytes(const std::array<std::uint8_t, 6>& bytes);
 
 private:
+    static constexpr int DOUBLE_FRACTION_BITS = 52;
+    // 1.5 x 2^(e + 24) as a double: e + 24 biased, and the bit below the
+    // leading one. 24 is what the 64-bit significand of a long double holds
+    // beyond the 40 bits kept.
+    static constexpr std::uint64_t SHIFTER_EXPONENT =
+        static_cast<std::uint64_t>(std::numeric_limits<long double>::digits - 40);
+    static constexpr std::uint64_t SHIFTER_HALF = std::uint64_t{1} << (DOUBLE_FRACTION_BITS - 1);
+
+    // Zeros, infinities and NaN, and the magnitudes at the ends of the
+    // range, where rounding may saturate or vanish.
+    void roundOutsideCommonRange(long double value);
+
     double value_ = 0.0; // already rounded; a double holds every Float48 exactly
 };
 

@@ -6,10 +6,6 @@ namespace zentrav {
 
 namespace {
 
-// The tolerance as the stored real 0.000001 holds it (576460752303 x 2^-59,
-// a little below one millionth), so that a stored 0.000001 is not near zero.
-constexpr long double STORED_NEAR_ZERO = 576460752303.0L / 576460752303423488.0L;
-
 constexpr long double FULL_TURN = 360.0L;
 // Beyond this many turns the angle is first reduced by an exact remainder,
 // so that a huge angle cannot keep the subtraction loop going for ever.
@@ -33,10 +29,6 @@ Matrix3 identityMatrix() {
         identity.m[i][i] = 1.0L;
     }
     return identity;
-}
-
-bool isNearZero(long double x) {
-    return std::fabs(x) < STORED_NEAR_ZERO;
 }
 
 long double hypot(long double a, long double b) {

@@ -27,10 +27,16 @@ struct Matrix3 {
 
 Matrix3 identityMatrix();
 
+// The tolerance as the stored real 0.000001 holds it (576460752303 x 2^-59,
+// a little below one millionth), so that a stored 0.000001 is not near zero.
+constexpr long double STORED_NEAR_ZERO = 576460752303.0L / 576460752303423488.0L;
+
 // True when |x| < 0.000001, the tolerance taken as the stored real holds
 // it (a hair below one millionth), so that a stored 0.000001 is not near
 // zero either.
-bool isNearZero(long double x);
+inline bool isNearZero(long double x) {
+    return (x < 0.0L ? -x : x) < STORED_NEAR_ZERO;
+}
 // The square root of a*a + b*b.
 long double hypot(long double a, long double b);
 // Into 0..360: above 360 subtract 360, then below 0 add 360, so 360 itself

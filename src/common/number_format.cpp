@@ -3,9 +3,13 @@
 #include "common/float48.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace zentrav {
 
@@ -87,19 +91,135 @@ char* writeDigits(char* end, Wide value) {
     return position;
 }
 
-void appendRightAligned(std::string& out, long long value, int width) {
-    char buffer[24];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    const auto length = static_cast<int>(result.ptr - buffer);
-    if (length < width) {
-        out.append(static_cast<std::size_t>(width - length), ' ');
+char* writeRightAligned(char* out, long long value, int width) {
+    if (value >= 0 && value < 1000) {
+        // Group codes and most integer values: written in place.
+        const int length = value < 10 ? 1 : value < 100 ? 2 : 3;
+        for (int i = length; i < width; ++i) {
+            *out++ = ' ';
+        }
+        auto rest = static_cast<int>(value);
+        for (int i = length - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        return out + length;
     }
-    out.append(buffer, result.ptr);
+    char digits[24];
+    const std::to_chars_result result = std::to_chars(digits, digits + sizeof(digits), value);
+    const auto length = static_cast<int>(result.ptr - digits);
+    for (int i = length; i < width; ++i) {
+        *out++ = ' ';
+    }
+    std::memcpy(out, digits, static_cast<std::size_t>(length));
+    return out + length;
 }
 
-} // namespace
+void appendRightAligned(std::string& out, long long value, int width) {
+    char buffer[INTEGER_TEXT_LIMIT];
+    out.append(buffer, writeRightAligned(buffer, value, width));
+}
 
-void appendReal(std::string& out, long double value) {
+// The 80-bit extended real of this host: an explicit 64-bit significand,
+// then 15 exponent bits biased by 16383 and the sign.
+constexpr bool EXTENDED_LAYOUT =
+    std::numeric_limits<long double>::digits == 64 && sizeof(long double) == 16;
+constexpr int EXTENDED_BIAS = 16383;
+constexpr std::uint64_t SCALED_DIGITS_LIMIT = 1'000'000'000'000'000'000; // 10^18
+
+// "00" to "99", for writing two digits at a time.
+constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The number of decimal digits of value, at least 1.
+int decimalLength(std::uint64_t value) {
+    int length = 1;
+    for (; value >= 10; value /= 10) {
+        ++length;
+    }
+    return length;
+}
+
+// The two digits of value (below 100) at out.
+void writePair(char* out, std::uint64_t value) {
+    const std::size_t pair = static_cast<std::size_t>(value) * 2;
+    out[0] = DIGIT_PAIRS[pair];
+    out[1] = DIGIT_PAIRS[pair + 1];
+}
+
+// Writes the decimal digits of value so that they end at `end`; returns
+// where they start.
+char* writeDigits64(char* end, std::uint64_t value) {
+    while (value >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
+        value /= 100;
+        end -= 2;
+        end[0] = DIGIT_PAIRS[pair];
+        end[1] = DIGIT_PAIRS[pair + 1];
+    }
+    if (value >= 10) {
+        const std::size_t pair = static_cast<std::size_t>(value) * 2;
+        end -= 2;
+        end[0] = DIGIT_PAIRS[pair];
+        end[1] = DIGIT_PAIRS[pair + 1];
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
+// The common case in 64 bits: the magnitude as significand x 2^exponent
+// (the significand's top bit set) whose value times 10^6, cut to a whole
+// number, stays below 10^18, so that all its digits come from the value.
+// The product of the significand and 10^6 is exact in 128 bits; cutting it
+// at the binary point is a shift, and the bits shifted out decide the
+// rounding: a half or more rounds away from zero. The value is taken apart
+// as it lies in memory, its sign into negative. Returns false for every
+// other value, left to the wide computation.
+bool scaleCommonCase(long double value, bool& negative, std::uint64_t& digits) {
+    if constexpr (!EXTENDED_LAYOUT) {
+        return false;
+    } else {
+        struct Extended {
+            std::uint64_t significand;
+            std::uint64_t signAndExponent;
+        };
+        const auto raw = std::bit_cast<Extended>(value);
+        negative = (raw.signAndExponent & 0x8000u) != 0;
+        const int biased = static_cast<int>(raw.signAndExponent & 0x7FFFu);
+        if (biased == 0 || biased == 0x7FFF || (raw.significand >> 63) == 0) {
+            return false; // zero, a denormal, an infinity, NaN or an unnormal
+        }
+        // magnitude = significand x 2^-shift; from 2^63 on (shift 0 or
+        // less) the magnitude times 10^6 is far above 10^18.
+        const int shift = EXTENDED_BIAS + 63 - biased;
+        if (shift <= 0) {
+            return false;
+        }
+        const Wide scaled = static_cast<Wide>(raw.significand) * DECIMAL_SCALE; // below 2^84
+        if (shift > NEGLIGIBLE_SHIFT) {
+            return false;
+        }
+        const Wide whole = scaled >> shift;
+        if (whole >= SCALED_DIGITS_LIMIT) {
+            return false;
+        }
+        const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
+        const Wide half = static_cast<Wide>(1) << (shift - 1);
+        digits = static_cast<std::uint64_t>(whole) + (rest >= half ? 1 : 0);
+        return true;
+    }
+}
+
+// Every value, by the wide computation: at most 18 digits from the value,
+// zeros after them.
+void appendRealExactly(std::string& out, long double value) {
     if (std::isnan(value)) {
         value = 0.0L;
     }
@@ -135,6 +255,37 @@ void appendReal(std::string& out, long double value) {
     out.append(point, end);
 }
 
+} // namespace
+
+char* writeReal(char* out, long double value) {
+    // The common case: digits of the value times 10^6 in 64 bits, written
+    // as the whole part, the point and six decimals.
+    bool negative = false;
+    std::uint64_t digits = 0;
+    if (scaleCommonCase(value, negative, digits)) {
+        if (negative) {
+            *out++ = '-';
+        }
+        const std::uint64_t whole = digits / DECIMAL_SCALE;
+        char* const point = out + decimalLength(whole);
+        writeDigits64(point, whole);
+        *point = '.';
+        const std::uint64_t decimals = digits % DECIMAL_SCALE;
+        writePair(point + 1, decimals / 10'000);
+        writePair(point + 3, decimals / 100 % 100);
+        writePair(point + 5, decimals % 100);
+        return point + 1 + DECIMALS;
+    }
+    std::string text;
+    appendRealExactly(text, value);
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+void appendReal(std::string& out, long double value) {
+    char text[REAL_TEXT_LIMIT];
+    out.append(text, writeReal(text, value));
+}
 std::string formatReal(long double value) {
     std::string text;
     appendReal(text, value);
@@ -157,6 +308,14 @@ void appendDxfInteger(std::string& out, long long value) {
 
 void appendDxfCode(std::string& out, int code) {
     appendRightAligned(out, code, 3);
+}
+
+char* writeDxfInteger(char* out, long long value) {
+    return writeRightAligned(out, value, 6);
+}
+
+char* writeDxfCode(char* out, int code) {
+    return writeRightAligned(out, code, 3);
 }
 
 } // namespace zentrav

@@ -4,6 +4,7 @@
 // sign), integers plain (TARN) or right-aligned in 6 (DXF), and the DXF
 // group-code line.
 
+#include <cstddef>
 #include <string>
 
 namespace zentrav {
@@ -16,6 +17,10 @@ namespace zentrav {
 // Float48 of its sign, NaN as 0.000000.
 void appendReal(std::string& out, long double value);
 std::string formatReal(long double value);
+// The characters appendReal appends, written from out on; returns their
+// end. out must have room for REAL_TEXT_LIMIT characters.
+constexpr std::size_t REAL_TEXT_LIMIT = 96;
+char* writeReal(char* out, long double value);
 // Appends value in decimal without padding.
 void appendInteger(std::string& out, long long value);
 std::string formatInteger(long long value);
@@ -23,5 +28,10 @@ std::string formatInteger(long long value);
 void appendDxfInteger(std::string& out, long long value);
 // Appends a DXF group code right-aligned in 3 characters.
 void appendDxfCode(std::string& out, int code);
+// The characters of appendDxfInteger and appendDxfCode, written from out
+// on (room for INTEGER_TEXT_LIMIT characters); return their end.
+constexpr std::size_t INTEGER_TEXT_LIMIT = 24;
+char* writeDxfInteger(char* out, long long value);
+char* writeDxfCode(char* out, int code);
 
 } // namespace zentrav

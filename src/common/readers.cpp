@@ -206,9 +206,145 @@ bool convertReal(const Token& token, long double& value) {
     return true;
 }
 
+// ===  Fields taken in one step from the source's buffer
+//
+// The common fields: a plain number (an optional sign, digits, for a real
+// optionally "." and digits) between the blanks and separators the field
+// readers skip and the character that ends it, all in the bytes the source
+// holds. The number is converted as the readers below convert it, and the
+// same characters are consumed. Anything else, and a field that reaches the
+// end of the buffer, is left to the readers below: nothing is consumed.
+
+bool isLineEnd(char character) {
+    return character == '\r' || character == '\n';
+}
+
+// A decimal integer of an optional sign and one to 12 characters in all,
+// then ",", "]" or a blank (consumed) or the line end.
+bool readIntegerInOneStep(SourceText& source, int& result) {
+    const std::string_view text = source.buffered();
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '[')) {
+        ++i;
+    }
+    if (i == text.size()) {
+        return false;
+    }
+    if (isLineEnd(text[i])) {
+        source.skip(i); // only blanks and "[" before the line end: no field
+        result = MISSING_INTEGER;
+        return true;
+    }
+    if (text[i] == ',' || text[i] == ']') {
+        source.skip(i + 1);
+        result = MISSING_INTEGER;
+        return true;
+    }
+    const std::size_t start = i;
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') {
+        ++i;
+    }
+    const std::size_t digitsStart = i;
+    long value = 0;
+    while (i < text.size() && isDigit(text[i]) && i - start < INTEGER_TOKEN_LIMIT) {
+        value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (i == digitsStart || i == text.size()) {
+        return false;
+    }
+    const char end = text[i];
+    if (end != ',' && end != ']' && end != ' ' && !isLineEnd(end)) {
+        return false; // another character, or more than 12
+    }
+    source.skip(isLineEnd(end) ? i : i + 1);
+    if (negative) {
+        value = -value;
+    }
+    result = value < INTEGER_MIN || value > INTEGER_MAX ? MISSING_INTEGER : static_cast<int>(value);
+    return true;
+}
+
+// A decimal real of an optional sign, digits and optionally "." and digits,
+// at most 30 characters, then "," or a blank or a control character up to
+// code 9 (consumed) or the line end, whose digits give an exact long double
+// (see convertReal).
+bool readRealInOneStep(SourceText& source, RealField& result) {
+    const std::string_view text = source.buffered();
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || isLowControl(text[i]))) {
+        ++i;
+    }
+    if (i == text.size()) {
+        return false;
+    }
+    if (isLineEnd(text[i])) {
+        source.skip(i); // only blanks and control characters: an empty field
+        result = RealField{Float48(), REAL_EMPTY};
+        return true;
+    }
+    if (text[i] == ',') {
+        source.skip(i + 1);
+        result = RealField{Float48(), REAL_EMPTY};
+        return true;
+    }
+    const std::size_t start = i;
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') {
+        ++i;
+    }
+    std::uint64_t mantissa = 0;
+    int significantDigits = 0;
+    int decimalExponent = 0;
+    const auto takeDigits = [&](bool fraction) {
+        const std::size_t first = i;
+        for (; i < text.size() && isDigit(text[i]); ++i) {
+            const char digit = text[i];
+            if (significantDigits == 0 && digit == '0') {
+                decimalExponent -= fraction ? 1 : 0;
+            } else {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(digit - '0');
+                ++significantDigits;
+                decimalExponent -= fraction ? 1 : 0;
+            }
+        }
+        return i > first;
+    };
+    if (!takeDigits(false) || i == text.size()) {
+        return false;
+    }
+    if (text[i] == '.') {
+        ++i;
+        if (!takeDigits(true) || i == text.size()) {
+            return false;
+        }
+    }
+    const char end = text[i];
+    if (i - start > static_cast<std::size_t>(REAL_TOKEN_LIMIT) || significantDigits > 19 ||
+        decimalExponent <= -EXACT_POWERS ||
+        (end != ',' && end != ' ' && !isLowControl(end) && !isLineEnd(end))) {
+        return false;
+    }
+    source.skip(isLineEnd(end) ? i : i + 1);
+    long double value = 0.0L;
+    if (mantissa != 0) {
+        const long double digits = static_cast<long double>(mantissa);
+        value = decimalExponent >= 0
+                    ? digits * POWERS_OF_TEN[static_cast<std::size_t>(decimalExponent)]
+                    : digits / POWERS_OF_TEN[static_cast<std::size_t>(-decimalExponent)];
+    }
+    result = RealField{Float48(negative ? -value : value), REAL_READ};
+    return true;
+}
+
 } // namespace
 
 int readInteger(SourceText& source) {
+    int fast = 0;
+    if (readIntegerInOneStep(source, fast)) {
+        return fast;
+    }
     char character = ' ';
     while ((character == ' ' || character == '[') && !source.eoln()) {
         character = source.read();
@@ -232,6 +368,10 @@ int readInteger(SourceText& source) {
 }
 
 RealField readReal(SourceText& source) {
+    RealField fast;
+    if (readRealInOneStep(source, fast)) {
+        return fast;
+    }
     char character = ' ';
     while ((character == ' ' || isLowControl(character)) && !source.eoln()) {
         character = source.read();

@@ -115,7 +115,9 @@ void discardTarget(ShellState& shell) {
     if (shell.targetText.isOpen()) {
         const std::string target = shell.targetText.name();
         shell.targetText.abandon();
-        shell.files.remove(target);
+        if (!shell.pendingTarget.inPlace) { // a device written in place stays
+            shell.files.remove(target);
+        }
     }
 }
 

@@ -35,7 +35,10 @@ long long arcChordCount(long double sweep);
 // target, or the dimension block file) as a CIRCLE or ARC, with its
 // extrusion in an entity coordinate system, or dissected; in
 // ARC_MODE_EXTENTS nothing is written.
-void translateArc(TarnToDxfTranslation& translation, TextWriter& file, TarnEntity entity, int mode);
+void translateArc(TarnToDxfTranslation& translation,
+                  TextWriter& file,
+                  const TarnEntity& entity,
+                  int mode);
 
 // The point of arc's circle at angle degrees (normalised first), in world
 // coordinates through the arc's view, into slot k (1 or 2) of chord; in

@@ -73,7 +73,7 @@ void replaceEvery(std::string& text, char sign, std::string_view code, std::size
 
 void writeDxfLine(TarnToDxfTranslation& translation,
                   TextWriter& file,
-                  TarnEntity entity,
+                  const TarnEntity& entity,
                   int lineKind) {
     const bool is3dLine = translation.options.dxfVersion == 'C' && lineKind == LINE_KIND_3D &&
                           value(entity.z[1]) != value(entity.z[2]);
@@ -93,7 +93,7 @@ void writeDxfLine(TarnToDxfTranslation& translation,
     }
 }
 
-void writeDxfPoint(TarnToDxfTranslation& translation, TextWriter& file, TarnEntity entity) {
+void writeDxfPoint(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity) {
     writeTextGroup(file, 0, "POINT");
     writeLayer(file, entity);
     writeElevation(translation, file, value(entity.z[1]));
@@ -101,7 +101,7 @@ void writeDxfPoint(TarnToDxfTranslation& translation, TextWriter& file, TarnEnti
     writePoint(translation, file, 0, entity, 1);
 }
 
-void writeDxfCircleOrArc(TarnToDxfTranslation& translation, TextWriter& file, TarnEntity entity) {
+void writeDxfCircleOrArc(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity) {
     writeTextGroup(file, 0, entity.code == CODE_CIRCLE ? "CIRCLE" : "ARC");
     writeLayer(file, entity);
     writeLineType(file, entity);
@@ -115,7 +115,7 @@ void writeDxfCircleOrArc(TarnToDxfTranslation& translation, TextWriter& file, Ta
     }
 }
 
-void writeDxfText(TarnToDxfTranslation& translation, TextWriter& file, TarnEntity entity) {
+void writeDxfText(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity) {
     if (entity.count < 0) {
         return;
     }
@@ -143,7 +143,7 @@ void writeDxfText(TarnToDxfTranslation& translation, TextWriter& file, TarnEntit
         if (widthFactor != 1.0L) {
             writeRealGroup(file, 41, widthFactor);
         }
-        std::string& line = entity.text[static_cast<std::size_t>(i)];
+        std::string line = entity.text[static_cast<std::size_t>(i)];
         convertSpecialCharacters(line);
         writeLongTextGroup(file, 1, line);
         if (inEntityCoordinates) {
@@ -152,7 +152,7 @@ void writeDxfText(TarnToDxfTranslation& translation, TextWriter& file, TarnEntit
     }
 }
 
-void writeDxfSolid(TarnToDxfTranslation& translation, TextWriter& file, TarnEntity entity) {
+void writeDxfSolid(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity) {
     writeTextGroup(file, 0, "SOLID");
     writeLayer(file, entity);
     writeLineType(file, entity);
@@ -168,7 +168,7 @@ void writeDxfSolid(TarnToDxfTranslation& translation, TextWriter& file, TarnEnti
 
 void writeDxfPolylineHeader(TarnToDxfTranslation& translation,
                             TextWriter& file,
-                            TarnEntity entity) {
+                            const TarnEntity& entity) {
     writeTextGroup(file, 0, "POLYLINE");
     writeLayer(file, entity);
     const bool closed = entity.lineType == CLOSED_POLYLINE;
@@ -184,7 +184,7 @@ void writeDxfPolylineHeader(TarnToDxfTranslation& translation,
     writeIntGroup(file, 66, 1);
 }
 
-void writeDxfVertex(TarnToDxfTranslation& translation, TextWriter& file, TarnEntity entity) {
+void writeDxfVertex(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity) {
     writeTextGroup(file, 0, "VERTEX");
     writeLayer(file, entity);
     if (isRelease10(translation)) {
@@ -193,7 +193,7 @@ void writeDxfVertex(TarnToDxfTranslation& translation, TextWriter& file, TarnEnt
     writePoint(translation, file, 0, entity, 1);
 }
 
-void writeDxfLastVertex(TarnToDxfTranslation& translation, TextWriter& file, TarnEntity entity) {
+void writeDxfLastVertex(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity) {
     writeTextGroup(file, 0, "VERTEX");
     writeLayer(file, entity);
     if (isRelease10(translation)) {
@@ -205,7 +205,7 @@ void writeDxfLastVertex(TarnToDxfTranslation& translation, TextWriter& file, Tar
 }
 
 void writeDxfInsert(TarnToDxfTranslation& translation,
-                    TarnEntity entity,
+                    const TarnEntity& entity,
                     std::string_view blockName) {
     TextWriter& file = translation.shell.targetText;
     writeTextGroup(file, 0, "INSERT");

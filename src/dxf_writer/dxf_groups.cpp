@@ -4,41 +4,55 @@
 #include "common/number_format.h"
 #include "dxf_writer/translation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace zentrav {
 
 namespace {
 
-// One group as two lines: the code right-aligned in 3, then the value line
-// built by appendValue. Composed in a local buffer and handed over at once.
-template <typename AppendValue>
-void writeGroup(TextWriter& file, int code, AppendValue appendValue) {
-    std::string lines;
-    appendDxfCode(lines, code);
-    lines.append("\r\n", 2);
-    appendValue(lines);
-    lines.append("\r\n", 2);
-    file.write(lines);
+// The most a value line of a group takes.
+constexpr std::size_t VALUE_LIMIT = std::max({LONG_TEXT, REAL_TEXT_LIMIT, INTEGER_TEXT_LIMIT});
+
+char* endLine(char* out) {
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + 2;
+}
+
+// One group as two lines, made in place in the file's buffer and handed
+// over at once: the code right-aligned in 3, then the value line written by
+// writeValue from the position it is given, which returns its end.
+template <typename WriteValue>
+void writeGroup(TextWriter& file, int code, WriteValue writeValue) {
+    char* out = file.reserve(INTEGER_TEXT_LIMIT + VALUE_LIMIT + 4);
+    out = endLine(writeDxfCode(out, code));
+    file.commit(endLine(writeValue(out)));
+}
+
+char* copyText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 } // namespace
 
 void writeTextGroup(TextWriter& file, int code, std::string_view text) {
-    writeGroup(file, code, [text](std::string& out) { out.append(text.substr(0, SHORT_TEXT)); });
+    writeGroup(file, code, [text](char* out) { return copyText(out, text.substr(0, SHORT_TEXT)); });
 }
 
 void writeLongTextGroup(TextWriter& file, int code, std::string_view text) {
-    writeGroup(file, code, [text](std::string& out) { out.append(text.substr(0, LONG_TEXT)); });
+    writeGroup(file, code, [text](char* out) { return copyText(out, text.substr(0, LONG_TEXT)); });
 }
 
 void writeIntGroup(TextWriter& file, int code, int value) {
-    writeGroup(file, code, [value](std::string& out) { appendDxfInteger(out, value); });
+    writeGroup(file, code, [value](char* out) { return writeDxfInteger(out, value); });
 }
 
 void writeRealGroup(TextWriter& file, int code, long double value) {
-    writeGroup(file, code, [value](std::string& out) { appendReal(out, value); });
+    writeGroup(file, code, [value](char* out) { return writeReal(out, value); });
 }
 
 void writePointGroups(const TarnToDxfTranslation& translation,

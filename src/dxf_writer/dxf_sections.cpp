@@ -194,6 +194,17 @@ void extendExtents(TarnToDxfTranslation& translation, long double x, long double
     }
 }
 
+bool extentsContain(const TarnToDxfTranslation& translation,
+                    long double xLow,
+                    long double yLow,
+                    long double xHigh,
+                    long double yHigh) {
+    const HeaderPoint& minimum = translation.writer.extents[0];
+    const HeaderPoint& maximum = translation.writer.extents[1];
+    return value(minimum.x) <= value(maximum.x) && xLow >= value(minimum.x) &&
+           xHigh <= value(maximum.x) && yLow >= value(minimum.y) && yHigh <= value(maximum.y);
+}
+
 void mapColour(std::int16_t& colour) {
     if (colour >= 1 && colour <= 15) {
         colour = DXF_COLOURS[static_cast<std::size_t>(colour)];

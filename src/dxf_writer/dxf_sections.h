@@ -52,6 +52,14 @@ void initDxfWriter(TarnToDxfTranslation& translation);
 void resetTextDefaults(TarnToDxfTranslation& translation);
 // Grows the drawing extents by one world point.
 void extendExtents(TarnToDxfTranslation& translation, long double x, long double y);
+// True when a point has been recorded and every point from (xLow, yLow) to
+// (xHigh, yHigh) lies within the extents, so that no point of that box
+// would grow them.
+bool extentsContain(const TarnToDxfTranslation& translation,
+                    long double xLow,
+                    long double yLow,
+                    long double xHigh,
+                    long double yHigh);
 // TARN colours 1 to 15 become their DXF colour numbers; others stay.
 void mapColour(std::int16_t& colour);
 

@@ -33,6 +33,7 @@ struct TarnToDxfTranslation {
 
     bool dimBlocksOpen = false;     // DIM_BLK.TMP was created and takes block definitions
     bool dimensionEntities = false; // DIMENSION entities with *D blocks may be written (C, D)
+    std::int64_t arrayPadding = 0;  // zeros written this pass for values ARRAYs left out
     bool textSeen = false;          // the source holds text-like statements
     bool graphicsSeen = false;      // the source holds graphic statements
 };

@@ -106,6 +106,19 @@ bool isIdentityView(const TarnToDxfTranslation& translation, int viewIndex) {
     return true;
 }
 
+bool viewLeavesPoints(const TarnToDxfTranslation& translation, int viewIndex) {
+    const int index = viewIndex != 0 && isTableIndex(viewIndex) ? viewIndex : 1;
+    const Matrix3& matrix = entryAt(translation, index).matrix;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (value(matrix.m[i][j]) != (i == j ? 1.0L : 0.0L)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool viewAllowsOutput(const TarnToDxfTranslation& translation,
                       int viewIndex,
                       bool translateViewDependent) {

@@ -38,6 +38,9 @@ using ViewTable = std::array<ViewEntry, MAX_VIEWS + 1>;
 // True when every element of the entry's matrix is within 0.000001 of the
 // identity's.
 bool isIdentityView(const TarnToDxfTranslation& translation, int viewIndex);
+// True when the matrix viewToWorld applies for this index is exactly the
+// identity, so that it leaves every point as it is.
+bool viewLeavesPoints(const TarnToDxfTranslation& translation, int viewIndex);
 // Whether an entity drawn in this view is written: the view is the top view
 // (identity), or view-dependent entities of its kind are to be translated,
 // or the entity has no view index (0) and the current view is the identity.

@@ -39,6 +39,14 @@ public:
     virtual std::unique_ptr<OutputStream> createTemporary(std::string_view nearName,
                                                           std::string_view suffix,
                                                           std::string& temporaryName) = 0;
+    // True when name is an existing file that is not an ordinary file (a
+    // device such as /dev/null or /dev/full, a pipe): a target there is
+    // written in place, since a file renamed over it would replace the
+    // device itself. The default knows no such files.
+    virtual bool isSpecialFile(std::string_view name) {
+        static_cast<void>(name);
+        return false;
+    }
     virtual bool remove(std::string_view name) = 0;
     // Replaces an existing file named to.
     virtual bool rename(std::string_view from, std::string_view to) = 0;

@@ -395,6 +395,12 @@ public:
         return std::make_unique<DescriptorOutputStream>(descriptor, std::string(name));
     }
 
+    bool isSpecialFile(std::string_view name) override {
+        struct stat status {};
+        return ::stat(resolve(name).c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+               !S_ISDIR(status.st_mode);
+    }
+
     bool remove(std::string_view name) override {
         const bool removed = ::unlink(resolve(name).c_str()) == 0;
         if (removed) {

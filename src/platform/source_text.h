@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zentrav {
@@ -51,6 +52,12 @@ public:
     char peek() { return eoln() ? '\r' : buffer_[position_]; }
     // Discards the rest of the current line and its line end.
     void skipLine();
+    // The unread bytes of the buffer, line ends included (empty when the
+    // buffer is used up: read() or eoln() then fill it), for readers that
+    // take a field in one step; skip() consumes count of them, which must
+    // not include a line end.
+    std::string_view buffered() const { return {buffer_.data() + position_, limit_ - position_}; }
+    void skip(std::size_t count) { position_ += count; }
     // Number of line ends passed so far (0 on the first line).
     long lineNumber() const { return lineNumber_; }
 

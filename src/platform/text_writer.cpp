@@ -4,23 +4,36 @@
 
 namespace zentrav {
 
+namespace {
+
+// Room past BUFFER_SIZE for the longest text made in place (a DXF group).
+constexpr std::size_t ROOM_FOR_ONE_TEXT = 256;
+
+} // namespace
+
 void TextWriter::open(std::unique_ptr<OutputStream> stream, std::string name) {
     stream_ = std::move(stream);
     name_ = std::move(name);
-    buffer_.clear();
-    buffer_.reserve(BUFFER_SIZE);
+    buffer_.assign(BUFFER_SIZE + ROOM_FOR_ONE_TEXT, '\0');
+    used_ = 0;
     written_ = 0;
 }
 
 void TextWriter::flush() {
-    if (stream_ == nullptr || buffer_.empty()) {
-        buffer_.clear();
+    if (stream_ == nullptr || used_ == 0) {
+        used_ = 0;
         return;
     }
     throwIfInterrupted();
-    stream_->write(buffer_.data(), buffer_.size());
-    written_ += static_cast<long long>(buffer_.size());
-    buffer_.clear();
+    stream_->write(buffer_.data(), used_);
+    written_ += static_cast<long long>(used_);
+    used_ = 0;
+}
+
+void TextWriter::moveTextToFront(std::size_t size) {
+    const std::size_t waiting = used_;
+    flush();
+    std::memmove(buffer_.data(), buffer_.data() + waiting, size);
 }
 
 void TextWriter::close() {
@@ -34,7 +47,7 @@ void TextWriter::close() {
 
 void TextWriter::abandon() {
     stream_.reset();
-    buffer_.clear();
+    used_ = 0;
 }
 
 } // namespace zentrav

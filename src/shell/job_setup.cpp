@@ -263,6 +263,18 @@ void setUpTranslationJob(ShellState& shell) {
 }
 
 bool createPendingTarget(ShellState& shell, const std::string& name, std::string_view extension) {
+    if (shell.files.isSpecialFile(name)) {
+        // A device or a pipe (/dev/null, /dev/full, /dev/stdout) takes the
+        // bytes as they come: a file renamed over it would replace the
+        // device, and removing it would delete the device.
+        std::unique_ptr<OutputStream> stream = shell.files.create(name);
+        if (stream == nullptr) {
+            return false;
+        }
+        shell.targetText.open(std::move(stream), name);
+        shell.pendingTarget = {name, name, true};
+        return true;
+    }
     std::string temporaryName;
     std::unique_ptr<OutputStream> stream =
         shell.files.createTemporary(name, extension, temporaryName);
@@ -276,7 +288,7 @@ bool createPendingTarget(ShellState& shell, const std::string& name, std::string
 
 void settleTarget(ShellState& shell) {
     const PendingTarget pending = std::exchange(shell.pendingTarget, {});
-    if (pending.temporaryName.empty()) {
+    if (pending.temporaryName.empty() || pending.inPlace) {
         return;
     }
     if (shell.entityCount < 0) {
@@ -300,6 +312,9 @@ void dropPendingTarget(ShellState& shell) noexcept {
     }
     if (shell.targetText.isOpen() && shell.targetText.name() == pending.temporaryName) {
         shell.targetText.abandon();
+    }
+    if (pending.inPlace) {
+        return;
     }
     try {
         shell.files.remove(pending.temporaryName);

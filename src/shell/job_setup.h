@@ -27,7 +27,9 @@ void setUpTranslationJob(ShellState& shell);
 // Creates the job's target under a fresh temporary name beside name (the
 // name it takes when complete), ending in extension, and opens
 // shell.targetText on it; shell.pendingTarget holds both names. False when it cannot be
-// created. Both forms of the program write their targets so.
+// created. Both forms of the program write their targets so, except on a
+// device or a pipe (HostFiles::isSpecialFile), which is opened and written in
+// place and never renamed over or removed.
 bool createPendingTarget(ShellState& shell, const std::string& name, std::string_view extension);
 
 // After the translator has returned and the job's files are closed: a

@@ -113,6 +113,9 @@ void reportMessage(ShellState& shell,
     if (!isMessageNumber(number)) {
         return;
     }
+    if (shell.problemCount < 0 && number == MESSAGE_WORK_FILES_FAILED) {
+        shell.workFilesFailedUnseen = true;
+    }
     const std::string text = composeMessage(number, insertA, insertB);
     if (shell.problemCount >= 0 && shell.messageEcho) {
         shell.messageEcho(number, text);

@@ -13,6 +13,9 @@
 namespace zentrav {
 
 constexpr int MESSAGE_COUNT = 35;
+// "Temporary file space unavailable": a work file could not be made. Also
+// noted while the window is muted (shell.workFilesFailedUnseen).
+constexpr int MESSAGE_WORK_FILES_FAILED = 9;
 
 // The text of message number with its inserts, cut to 79 characters.
 std::string composeMessage(int number, std::string_view insertA, std::string_view insertB);

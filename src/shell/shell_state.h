@@ -19,6 +19,7 @@ namespace zentrav {
 struct PendingTarget {
     std::string temporaryName{}; // the file targetText writes, a host path; empty: none
     std::string name{};          // the name it takes when the translation completes
+    bool inPlace = false;        // a device or pipe written directly: never renamed or removed
 };
 
 struct ShellState {
@@ -43,6 +44,10 @@ struct ShellState {
     std::int32_t entityCount = -1; // entities translated; below 0: not completed
     std::int32_t problemCount = 0; // messages shown in this job; negative mutes the window
     int messageRow = 1;            // row 1..11 of the error window for the next message
+    // Message 9 (work files failing) came while messages were muted: the
+    // host's doing, which the pass that shows the problems may not meet
+    // again, so the translation shows it once the muted pass is over.
+    bool workFilesFailedUnseen = false;
 
     SourceText sourceText{}; // the job's source, open for reading
     TextWriter targetText{}; // the job's target, created and open for writing

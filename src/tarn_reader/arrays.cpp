@@ -229,6 +229,17 @@ void readArrayStatement(TarnToDxfTranslation& translation) {
         }
     }
     if (fileOpen) {
+        const long long padding = endFound ? total - index + 1 : 0;
+        if (padding > MAX_ARRAY_PADDING - translation.arrayPadding) {
+            reportMessage(shell, 1, name, " ");
+            closeArrayFile(file);
+            deleteArrayFile(shell.files, translation.workDirectory, name);
+            if (!source.eof()) {
+                source.skipLine();
+            }
+            return;
+        }
+        translation.arrayPadding += padding;
         if (endFound) {
             for (long long missing = index; missing <= total; ++missing) {
                 writeArrayRecord(file, Float48{});

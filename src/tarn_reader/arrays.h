@@ -18,6 +18,13 @@ constexpr std::size_t MAX_ARRAY_NAME = 8; // characters kept of an array name
 // More values than this in one array are taken as a mistake in the drawing
 // (a dimension list such as [30000][30000]): nothing is written.
 constexpr long long MAX_ARRAY_VALUES = 10'000'000;
+// The values an ARRAY statement leaves out are written as zeros, so a short
+// line such as ARRAY A[3000][3000]={} writes 54 MB. The arrays of one pass
+// get at most this many such zeros together (6 MB); an array whose zeros
+// would pass it is refused as if its dimensions were wrong (message 1, no
+// file), so that a small drawing of many such lines cannot fill the disk.
+// Values the drawing gives itself count against MAX_ARRAY_VALUES only.
+constexpr long long MAX_ARRAY_PADDING = 1'000'000;
 
 // The characters of a name field. At the end of the line nextNameChar
 // returns "," and consumes nothing; nextArrayChar returns "," and moves to

@@ -5,8 +5,10 @@
 #include "shell/console.h"
 #include "shell/messages.h"
 
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
+#include <limits>
 
 namespace zentrav {
 
@@ -151,6 +153,47 @@ constexpr bool patternsHaveLength(const std::array<KeywordRule, N>& rules, std::
 static_assert(patternsHaveLength(KEYWORD_RULES, KEYWORD_LENGTH));
 static_assert(patternsHaveLength(QUALIFIER_RULES, QUALIFIER_LENGTH));
 
+// The rows of a table that start with each letter: a keyword can only match
+// the rows of its own first letter, as every row tests it (no row starts
+// with "?"), and those rows stand together in the table, in its order.
+struct RuleRange {
+    std::uint8_t first = 0; // index of the letter's first row
+    std::uint8_t end = 0;   // one past its last row
+};
+
+template <std::size_t N>
+constexpr bool rowsGroupedByFirstLetter(const std::array<KeywordRule, N>& rules) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (rules[i].pattern[0] == '?') {
+            return false;
+        }
+        for (std::size_t j = i + 2; j < N; ++j) {
+            if (rules[j].pattern[0] == rules[i].pattern[0] &&
+                rules[j - 1].pattern[0] != rules[i].pattern[0]) {
+                return false;
+            }
+        }
+    }
+    return N < 256;
+}
+static_assert(rowsGroupedByFirstLetter(KEYWORD_RULES));
+static_assert(rowsGroupedByFirstLetter(QUALIFIER_RULES));
+
+template <std::size_t N>
+constexpr std::array<RuleRange, 256> rangesByFirstLetter(const std::array<KeywordRule, N>& rules) {
+    std::array<RuleRange, 256> ranges{};
+    for (std::size_t i = 0; i < N; ++i) {
+        RuleRange& range = ranges[static_cast<unsigned char>(rules[i].pattern[0])];
+        if (range.end == 0) {
+            range.first = static_cast<std::uint8_t>(i);
+        }
+        range.end = static_cast<std::uint8_t>(i + 1);
+    }
+    return ranges;
+}
+constexpr std::array<RuleRange, 256> KEYWORD_RANGES = rangesByFirstLetter(KEYWORD_RULES);
+constexpr std::array<RuleRange, 256> QUALIFIER_RANGES = rangesByFirstLetter(QUALIFIER_RULES);
+
 // The codes after which the drawing is known to hold graphics or text.
 constexpr std::array<StatementCode, 14> GRAPHIC_CODES{
     CODE_LINE,      CODE_POINT,      CODE_CIRCLE,          CODE_ARC,      CODE_LEADER,
@@ -170,12 +213,17 @@ bool isAbove32(char character) {
     return static_cast<unsigned char>(character) > 32;
 }
 
+// The code of the first row that matches letters, among the rows of its
+// first letter.
 template <std::size_t N>
 std::optional<StatementCode> lookUp(const std::array<KeywordRule, N>& rules,
+                                    const std::array<RuleRange, 256>& ranges,
                                     std::string_view letters) {
-    for (const KeywordRule& rule : rules) {
+    const RuleRange range = ranges[static_cast<unsigned char>(letters[0])];
+    for (std::size_t row = range.first; row < range.end; ++row) {
+        const KeywordRule& rule = rules[row];
         bool matches = true;
-        for (std::size_t i = 0; i < rule.pattern.size() && matches; ++i) {
+        for (std::size_t i = 1; i < rule.pattern.size() && matches; ++i) {
             matches = rule.pattern[i] == '?' || rule.pattern[i] == letters[i];
         }
         if (matches) {
@@ -199,7 +247,7 @@ std::optional<StatementCode> classifyQualifiedSet(SourceText& source, KeywordBuf
             keyword.store(character);
         }
     }
-    return lookUp(QUALIFIER_RULES, keyword.text().substr(3));
+    return lookUp(QUALIFIER_RULES, QUALIFIER_RANGES, keyword.text().substr(3));
 }
 
 // REM and its kin: up to three more characters on the line; the first of
@@ -225,9 +273,14 @@ StatementCode classifyRemark(SourceText& source, KeywordBuffer& keyword) {
 void showEntityCount(Console& console, std::int32_t count) {
     selectWindow(console, 3);
     writeAt(console, "Entity count: ", LIGHT_CYAN, 1, 3, LIGHT_GREEN);
-    char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%5d", static_cast<int>(count));
-    writeText(console, std::string_view(digits, static_cast<std::size_t>(length)));
+    // The count right-aligned in 5.
+    char digits[16] = {' ', ' ', ' ', ' ', ' '};
+    char number[12];
+    const char* const end = std::to_chars(number, number + sizeof number, count).ptr;
+    const auto length = static_cast<std::size_t>(end - number);
+    const std::size_t start = length < 5 ? 5 - length : 0;
+    std::memcpy(digits + start, number, length);
+    writeText(console, std::string_view(digits, start + length));
     endLine(console);
     if (count % COUNT_REFRESH_INTERVAL == 0) {
         refreshScreen(console);
@@ -281,7 +334,7 @@ KeywordBuffer readKeyword(SourceText& source) {
 }
 
 std::optional<StatementCode> classifyKeyword(SourceText& source, KeywordBuffer& keyword) {
-    const std::optional<StatementCode> code = lookUp(KEYWORD_RULES, keyword.text());
+    const std::optional<StatementCode> code = lookUp(KEYWORD_RULES, KEYWORD_RANGES, keyword.text());
     if (code == QUALIFIED_SET) {
         return classifyQualifiedSet(source, keyword);
     }
@@ -294,7 +347,10 @@ std::optional<StatementCode> classifyKeyword(SourceText& source, KeywordBuffer& 
 StatementCode readStatementCode(TarnToDxfTranslation& translation) {
     ShellState& shell = translation.shell;
     if (shell.entityCount >= 0) {
-        ++shell.entityCount;
+        // The count stops at its largest value rather than overflowing.
+        if (shell.entityCount < std::numeric_limits<std::int32_t>::max()) {
+            ++shell.entityCount;
+        }
         showEntityCount(shell.console, shell.entityCount);
     }
     KeywordBuffer keyword = readKeyword(shell.sourceText);

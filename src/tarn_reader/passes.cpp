@@ -30,6 +30,9 @@ namespace {
 
 constexpr int MESSAGE_BAD_LEVEL = 6;                // "Level referenced exceeds limit (" level ")"
 constexpr long double TEXT_CHARACTER_WIDTH = 0.65L; // of the text height, per character
+// A bound a little above 1 for a cosine or sine of the library and the
+// rounding of a point's coordinate.
+constexpr long double TEXT_BOX_MARGIN = 1.0L + 0x1p-40L;
 constexpr long double RIGHT_ANGLE = 90.0L;
 constexpr long double FULL_TURN = 360.0L;
 constexpr int MAX_LINE_WIDTH = 15;
@@ -96,6 +99,7 @@ void startSecondPassRun(TarnToDxfTranslation& translation) {
     resetTextDefaults(translation);
     translation.writer.blockCounter = 0;
     translation.writer.dimensionBlockCounter = 0;
+    translation.arrayPadding = 0;
     dropLeftoverArrays(translation);
 }
 
@@ -194,10 +198,33 @@ void setLineWidth(TarnToDxfTranslation& translation) {
 
 // ===  First pass
 
-void measureTextExtents(TarnToDxfTranslation& translation, TarnEntity entity) {
-    viewToWorld(translation, entity.x[1], entity.y[1], entity.z[2], entity.viewIndex);
-    const long double originX = value(entity.x[1]);
-    const long double originY = value(entity.y[1]);
+void measureTextExtents(TarnToDxfTranslation& translation, const TarnEntity& entity) {
+    Float48 x = entity.x[1];
+    Float48 y = entity.y[1];
+    Float48 depth = entity.z[2];
+    std::int16_t viewIndex = entity.viewIndex;
+    viewToWorld(translation, x, y, depth, viewIndex);
+    const long double originX = value(x);
+    const long double originY = value(y);
+    const long double height = value(entity.z[1]);
+    const int lastLine = std::min<int>(entity.count, TEXT_LINES - 1);
+
+    // Every point below lies within the longest line's width, its diagonal
+    // or the height of the insertion point (a cosine or sine is at most 1):
+    // when the extents hold that box already, none grows them.
+    std::size_t longest = 0;
+    for (int i = 0; i <= lastLine; ++i) {
+        longest = std::max(longest, entity.text[static_cast<std::size_t>(i)].size());
+    }
+    const long double longestWidth =
+        TEXT_CHARACTER_WIDTH * height * static_cast<long double>(longest);
+    const long double reach =
+        std::max({std::fabs(height), std::fabs(longestWidth), hypot(height, longestWidth)}) *
+        TEXT_BOX_MARGIN;
+    if (extentsContain(translation, originX - reach, originY - reach, originX + reach,
+                       originY + reach)) {
+        return;
+    }
     extendExtents(translation, originX, originY);
 
     const long double angleDegrees = value(entity.w[2]);
@@ -207,8 +234,6 @@ void measureTextExtents(TarnToDxfTranslation& translation, TarnEntity entity) {
     }
     const long double angle = angleDegrees * RADIANS_PER_DEGREE;
     const long double up = perpendicular * RADIANS_PER_DEGREE;
-    const long double height = value(entity.z[1]);
-    const int lastLine = std::min<int>(entity.count, TEXT_LINES - 1);
     for (int i = 0; i <= lastLine; ++i) {
         const std::string& line = entity.text[static_cast<std::size_t>(i)];
         const long double width =

@@ -27,7 +27,7 @@ void runFirstPass(TarnToDxfTranslation& translation);
 // coordinates, and for each line the end of its base line, its far corner
 // and the top of its start, each line measured from the insertion point.
 // A line is taken as 0.65 heights per character wide.
-void measureTextExtents(TarnToDxfTranslation& translation, TarnEntity entity);
+void measureTextExtents(TarnToDxfTranslation& translation, const TarnEntity& entity);
 
 // The view handling of a text before it is written: in a view that no
 // entity coordinate system carries, the insertion point goes to world

@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zentrav {
 
@@ -297,6 +298,10 @@ void runTarnToDxfPasses(TarnToDxfTranslation& translation) {
     beginTablesFile(translation);
     runFirstPass(translation);
     shell.problemCount = problemsBefore;
+    if (std::exchange(shell.workFilesFailedUnseen, false)) {
+        // The first pass lost a work file (its tables, an array, a block).
+        reportMessage(shell, MESSAGE_WORK_FILES_FAILED, " ", " ");
+    }
 
     for (int viewIndex = 1; viewIndex <= translation.viewCount; ++viewIndex) {
         if (!classifyViewForEcs(translation, viewIndex) && translation.options.dxfVersion == 'D') {

@@ -1,7 +1,10 @@
 #include "tarn_records/array_file.h"
 
+#include "platform/fatal_io_error.h"
+
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -23,6 +26,21 @@ namespace {
 
 enum class ArrayAccess { Write, Read };
 
+// True when the work file called name is there (its last component
+// matched exactly, case aside: an array name may hold "*" or "?").
+bool workFileExists(HostFiles& files, const std::string& name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    const auto same = [&last](const std::string& found) {
+        return std::equal(found.begin(), found.end(), last.begin(), last.end(), [](char a, char b) {
+            return std::toupper(static_cast<unsigned char>(a)) ==
+                   std::toupper(static_cast<unsigned char>(b));
+        });
+    };
+    const std::vector<std::string> found = files.findFiles(name);
+    return std::any_of(found.begin(), found.end(), same);
+}
+
 // Starts file afresh on the array's file in the work directory, created for
 // writing or opened for reading. False when there is no work directory or
 // the file cannot be created or opened (the file is then not open).
@@ -40,11 +58,18 @@ bool startArrayFile(HostFiles& files,
         file.output = files.create(file.name);
     } else {
         file.input = files.openRead(file.name);
+        if (file.input == nullptr && workFileExists(files, file.name)) {
+            // Written by this pass and not to be read back: the host failed.
+            // Going on would leave the passes with different blocks.
+            throw FatalIoError("open", file.name, "cannot be read");
+        }
     }
     if (file.output == nullptr && file.input == nullptr) {
         return false;
     }
-    file.buffer.reserve(ARRAY_BUFFER_SIZE);
+    if (access == ArrayAccess::Write) {
+        file.buffer.reserve(ARRAY_BUFFER_SIZE);
+    }
     return true;
 }
 
@@ -86,24 +111,26 @@ bool readArrayRecord(ArrayFile& file, Float48& value) {
     // Refill when less than one record is left: the remaining bytes move to
     // the front and the stream fills the rest, until a whole record is
     // there or the stream has ended.
-    while (file.buffer.size() - file.position < ARRAY_RECORD_SIZE && !file.inputEnded) {
-        const std::size_t left = file.buffer.size() - file.position;
-        std::memmove(file.buffer.data(), file.buffer.data() + file.position, left);
-        file.buffer.resize(ARRAY_BUFFER_SIZE);
+    while (file.filled - file.position < ARRAY_RECORD_SIZE && !file.inputEnded) {
+        const std::size_t left = file.filled - file.position;
+        if (file.readAhead == nullptr) {
+            file.readAhead = std::make_unique_for_overwrite<char[]>(ARRAY_BUFFER_SIZE);
+        }
+        char* const ahead = file.readAhead.get();
+        std::memmove(ahead, ahead + file.position, left);
         file.position = 0;
-        const std::size_t got =
-            file.input->read(file.buffer.data() + left, ARRAY_BUFFER_SIZE - left);
-        file.buffer.resize(left + got);
+        const std::size_t got = file.input->read(ahead + left, ARRAY_BUFFER_SIZE - left);
+        file.filled = left + got;
         if (got == 0) {
             file.inputEnded = true;
         }
     }
-    if (file.buffer.size() - file.position < ARRAY_RECORD_SIZE) {
+    if (file.filled - file.position < ARRAY_RECORD_SIZE) {
         return false;
     }
     std::array<std::uint8_t, 6> bytes{};
     for (std::size_t i = 0; i < ARRAY_RECORD_SIZE; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(file.buffer[file.position + i]);
+        bytes[i] = static_cast<std::uint8_t>(file.readAhead[file.position + i]);
     }
     file.position += ARRAY_RECORD_SIZE;
     value = Float48::fromBytes(bytes);
@@ -122,8 +149,10 @@ void closeArrayFile(ArrayFile& file) {
         output->close();
     }
     file.input.reset();
+    file.readAhead.reset();
     file.buffer.clear();
     file.position = 0;
+    file.filled = 0;
 }
 
 bool deleteArrayFile(HostFiles& files, const WorkDirectory& directory, std::string_view arrayName) {

@@ -27,8 +27,10 @@ struct ArrayFile {
     std::string name;                     // the name the file was opened under
     std::unique_ptr<OutputStream> output; // set while the file is written
     std::unique_ptr<InputStream> input;   // set while the file is read
-    std::vector<char> buffer;             // records to write, or read ahead
-    std::size_t position = 0;             // reading: next unread byte of buffer
+    std::vector<char> buffer;             // writing: records not yet written
+    std::unique_ptr<char[]> readAhead;    // reading: ARRAY_BUFFER_SIZE bytes, not cleared
+    std::size_t position = 0;             // reading: next unread byte of readAhead
+    std::size_t filled = 0;               // reading: bytes of readAhead read ahead
     bool inputEnded = false;              // reading: the stream has nothing more
     long long recordCount = 0;            // records written or read so far
 };
@@ -48,7 +50,8 @@ bool createArrayFile(HostFiles& files,
 void writeArrayRecord(ArrayFile& file, Float48 value);
 
 // Opens the array's file for reading. False when there is no such file (or
-// no work directory).
+// no work directory); a file that is there but cannot be opened raises
+// FatalIoError.
 bool openArrayFile(HostFiles& files,
                    const WorkDirectory& directory,
                    std::string_view arrayName,

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -308,6 +309,79 @@ TEST(Arcs, FirstPassDissectsInWorldCoordinates) {
     EXPECT_NEAR(static_cast<long double>(extents[0].y), -2.0L, 0.000001L);
     EXPECT_NEAR(static_cast<long double>(extents[1].y), 2.0L, 0.000001L);
     EXPECT_EQ(rig.output(), "");
+}
+
+// The first pass computes only the chord points of a top-view arc that
+// can be extreme, and none when the extents hold the arc's box already; the
+// extents must still end exactly as after every chord point, whatever they
+// held before. Checked against each chord point grown one by one, for
+// random circles and arcs (negative radii, tiny and huge ones, arcs across
+// 0 degrees) from a fixed seed, starting from no extents or from a box.
+TEST(Arcs, FirstPassTopViewExtentsAreThoseOfEveryChordPoint) {
+    std::mt19937_64 random(20261222);
+    const auto uniform = [&random](long double low, long double high) {
+        return low + (high - low) * static_cast<long double>(random() >> 11) * 0x1p-53L;
+    };
+    const auto coordinate = [&]() {
+        switch (random() % 4) {
+        case 0:
+            return static_cast<long double>(static_cast<int>(random() % 2001) - 1000);
+        case 1:
+            return uniform(-1.0e6L, 1.0e6L);
+        case 2:
+            return uniform(-1.0L, 1.0L);
+        default:
+            return uniform(-100.0L, 100.0L);
+        }
+    };
+    for (int i = 0; i < 3000; ++i) {
+        SCOPED_TRACE(i);
+        const bool circle = random() % 3 == 0;
+        long double radius = random() % 5 == 0 ? uniform(0.0L, 0.01L) : uniform(0.0L, 500.0L);
+        if (random() % 4 == 0) {
+            radius = -radius;
+        }
+        const long double start =
+            random() % 3 == 0 ? static_cast<long double>(random() % 8) * 45.0L : uniform(0, 360);
+        const long double end =
+            random() % 3 == 0 ? static_cast<long double>(random() % 8) * 45.0L : uniform(0, 360);
+        const TarnEntity arc = arcRecord(circle ? CODE_CIRCLE : CODE_ARC, coordinate(),
+                                         coordinate(), 0.0L, radius, start, end);
+        WriterRig fast;
+        WriterRig each;
+        if (random() % 4 != 0) {
+            // Some points recorded already: a box about the centre, with
+            // the arc inside, across or outside it.
+            const long double cx = value(arc.x[1]) + uniform(-2, 2) * radius;
+            const long double cy = value(arc.y[1]) + uniform(-2, 2) * radius;
+            const long double half = std::fabs(radius) * uniform(0, 3);
+            for (WriterRig* rig : {&fast, &each}) {
+                extendExtents(rig->translation, cx - half, cy - half);
+                extendExtents(rig->translation, cx + half, cy + half);
+            }
+        }
+        translateArc(fast.translation, fast.target(), arc, ARC_MODE_EXTENTS);
+
+        // A circle runs from 0 to 360 degrees, an arc counter-clockwise
+        // from its start to its end.
+        const long double arcStart = circle ? 0.0L : value(arc.y[2]);
+        const long double arcEnd = value(arc.z[2]);
+        const long double sweepEnd = circle ? 360.0L : arcEnd < arcStart ? arcEnd + 360.0L : arcEnd;
+        const long long chords = arcChordCount(sweepEnd - arcStart);
+        const long double step = (sweepEnd - arcStart) / static_cast<long double>(chords);
+        TarnEntity chord = arc;
+        for (long long k = 0; k <= chords; ++k) {
+            const long double angle =
+                k == chords ? sweepEnd : arcStart + step * static_cast<long double>(k);
+            arcPoint(each.translation, arc, chord, 1, angle, ARC_MODE_EXTENTS);
+        }
+        for (std::size_t corner = 0; corner < 2; ++corner) {
+            const HeaderPoint& got = fast.translation.writer.extents[corner];
+            const HeaderPoint& expected = each.translation.writer.extents[corner];
+            EXPECT_EQ(value(got.x), value(expected.x)) << corner;
+            EXPECT_EQ(value(got.y), value(expected.y)) << corner;
+        }
+    }
 }
 
 // A start angle more than a whole turn above the end still gives an arc

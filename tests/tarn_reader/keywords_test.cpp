@@ -189,6 +189,21 @@ TEST(ReadStatementCode, CountsStatementsInWindowThree) {
     EXPECT_EQ(rig.fixture.console.window, 3);
 }
 
+// A count at its largest value stays there instead of overflowing, and a
+// number wider than five places is shown whole.
+TEST(ReadStatementCode, CountStopsAtItsLargestValue) {
+    TarnReaderRig rig;
+    rig.source("LINE 1\r\nLINE 2\r\n");
+    rig.shell().entityCount = 2147483646;
+    for (int statement = 0; statement < 2; ++statement) {
+        readStatementCode(rig.translation);
+        rig.shell().sourceText.skipLine();
+    }
+    EXPECT_EQ(rig.shell().entityCount, 2147483647);
+    EXPECT_EQ(screenRegion(rig.fixture.console.screen, 1, 16, 40, 17),
+              "Entity count: 2147483647\n");
+}
+
 TEST(ReadStatementCode, CountsNothingDuringTheFirstPass) {
     TarnReaderRig rig;
     rig.source("LINE 1\r\n");

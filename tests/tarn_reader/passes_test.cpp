@@ -9,8 +9,10 @@
 #include "tarn_reader/passes.h"
 #include "tarn_reader/tarn_to_dxf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +137,51 @@ TEST(FirstPass, TextExtentsFollowTheTextAngle) {
     EXPECT_NEAR(ld(extents[1].x), 10.0L, TOLERANCE);
     EXPECT_NEAR(ld(extents[0].y), 10.0L, TOLERANCE);
     EXPECT_NEAR(ld(extents[1].y), 13.9L, TOLERANCE);
+}
+
+// A text whose box the extents hold already is not measured point by
+// point; the extents must end as they would after every point. Checked for
+// random texts (angles all round, one to ten lines, heights of either sign,
+// empty lines) from a fixed seed against the extents of the same text
+// measured alone, joined with those held before.
+TEST(FirstPass, TextExtentsJoinThoseHeldBefore) {
+    std::mt19937_64 random(1222);
+    const auto uniform = [&random](long double low, long double high) {
+        return low + (high - low) * static_cast<long double>(random() >> 11) * 0x1p-53L;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        SCOPED_TRACE(i);
+        TarnEntity text;
+        text.code = CODE_TEXT;
+        text.viewIndex = 1;
+        text.x[1] = uniform(-1000, 1000);
+        text.y[1] = uniform(-1000, 1000);
+        text.z[1] = random() % 6 == 0 ? -uniform(0, 5) : uniform(0, 20);
+        text.w[2] =
+            random() % 3 == 0 ? static_cast<long double>(random() % 8) * 45.0L : uniform(0, 360);
+        text.count = static_cast<std::int16_t>(random() % TEXT_LINES);
+        for (int line = 0; line <= text.count; ++line) {
+            text.text[static_cast<std::size_t>(line)] = std::string(random() % 30, 'W');
+        }
+        StatementRig before;
+        StatementRig alone;
+        // A box about the text's insertion point that may hold the text,
+        // part of it or nothing of it.
+        const long double half = uniform(0, 200);
+        const long double cx = value(text.x[1]) + uniform(-100, 100);
+        const long double cy = value(text.y[1]) + uniform(-100, 100);
+        extendExtents(before.translation, cx - half, cy - half);
+        extendExtents(before.translation, cx + half, cy + half);
+        measureTextExtents(before.translation, text);
+        measureTextExtents(alone.translation, text);
+
+        const auto& got = before.translation.writer.extents;
+        const auto& measured = alone.translation.writer.extents;
+        EXPECT_EQ(ld(got[0].x), std::min(ld(measured[0].x), ld(Float48(cx - half))));
+        EXPECT_EQ(ld(got[0].y), std::min(ld(measured[0].y), ld(Float48(cy - half))));
+        EXPECT_EQ(ld(got[1].x), std::max(ld(measured[1].x), ld(Float48(cx + half))));
+        EXPECT_EQ(ld(got[1].y), std::max(ld(measured[1].y), ld(Float48(cy + half))));
+    }
 }
 
 // ===  Second pass
