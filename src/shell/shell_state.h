@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zentrav {
 
@@ -42,6 +44,10 @@ struct ShellState {
     // batch going on in the same directory.
     bool optionsInMemory = false;
     std::int32_t entityCount = -1; // entities translated; below 0: not completed
+    // Entity kinds the translation left out, each with how many times, in
+    // the order first met; cleared when a job starts. Shown in the job's
+    // summary and, on the command line, as one "dropped:" line.
+    std::vector<std::pair<std::string, std::int64_t>> droppedKinds{};
     std::int32_t problemCount = 0; // messages shown in this job; negative mutes the window
     int messageRow = 1;            // row 1..11 of the error window for the next message
     // Message 9 (work files failing) came while messages were muted: the
