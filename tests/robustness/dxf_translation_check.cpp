@@ -236,4 +236,28 @@ std::string describeDxfOptions(const DxfImportOptions& options) {
     return text;
 }
 
+DxfImportOptions dxfOptionsFromFuzzByte(std::uint8_t byte) {
+    DxfImportOptions options;
+    options.tarnVersion = static_cast<TarnVersion>('A' + (byte & 3U));
+    options.grouping = (byte & 4U) == 0;
+    options.preserveThickness = (byte & 8U) == 0;
+    options.remarks = (byte & 16U) != 0;
+    options.textFontCode =
+        textFontCodeForKey(static_cast<int>('1' + (byte >> 5U) % 6U), options.tarnVersion);
+    return settleDxfImportOptions(options);
+}
+
+DxfFuzzResult runDxfFuzzInput(std::string_view input) {
+    DxfFuzzResult result;
+    if (input.empty()) {
+        return result;
+    }
+    result.options = dxfOptionsFromFuzzByte(static_cast<std::uint8_t>(input.front()));
+    const std::string_view source = input.substr(1);
+    result.run = runDxfTranslation(source, result.options, FUZZ_BLOCK_RECORD_LIMIT);
+    result.problem =
+        dxfTranslationProblem(result.run, source, result.run.tarn.size() <= FUZZ_LARGEST_READ_BACK);
+    return result;
+}
+
 } // namespace zentrav

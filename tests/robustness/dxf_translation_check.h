@@ -12,6 +12,7 @@
 #include "robustness/translation_check.h"
 #include "shell/options_file.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,5 +63,31 @@ std::vector<DxfImportOptions> dxfOptionSets(unsigned variant);
 
 // A short description of options, for failure reports.
 std::string describeDxfOptions(const DxfImportOptions& options);
+
+// ===  The fuzz harness's inputs (tools/fuzz/dxf_to_tarn_fuzzer.cpp)
+//
+// An input is one option byte and the DXF drawing. The byte's bits 0-1 give
+// the TARN version (A to D), bit 2 set turns grouping off, bit 3 set turns
+// thickness off, bit 4 set turns remarks on, and bits 5-7 (modulo 6) the
+// font key 1 to 6; the options are settled as the command line settles them.
+DxfImportOptions dxfOptionsFromFuzzByte(std::uint8_t byte);
+
+// The bound of replayed block records of a fuzz run: a drawing whose
+// inserts multiply reaches it within milliseconds, where the translation's
+// own bound takes a minute under the sanitizers.
+constexpr std::int64_t FUZZ_BLOCK_RECORD_LIMIT = 5'000;
+// A larger TARN file of a fuzz run is not read back: that would take most of
+// the run.
+constexpr std::size_t FUZZ_LARGEST_READ_BACK = 256 * 1024;
+
+// What one fuzz input gives: its options, the translation's run and the first
+// broken guarantee (empty when none), exactly as the harness translates and
+// checks it. An input of no bytes is no drawing: nothing is translated.
+struct DxfFuzzResult {
+    DxfImportOptions options;
+    DxfTranslationRun run;
+    std::string problem;
+};
+DxfFuzzResult runDxfFuzzInput(std::string_view input);
 
 } // namespace zentrav

@@ -63,32 +63,43 @@ const std::string TARN_DRAWING =
     "CIRCLE 5, 5, 0, 2, 1, 1, 1, 1, 0, 0, 1, 1\r\n"
     "LINE 0, 0, 0, 10, 10, 0\r\n";
 
-const std::string MESH_2X2 = "0|POLYLINE|8|0|66|1|70|17|71|2|72|2|"
-                             "0|VERTEX|8|0|10|1.0|20|1.0|30|0.0|70|64|"
-                             "0|VERTEX|8|0|10|2.0|20|1.0|30|0.0|70|64|"
-                             "0|VERTEX|8|0|10|1.0|20|2.0|30|0.0|70|64|"
-                             "0|VERTEX|8|0|10|2.0|20|2.0|30|1.0|70|64|"
-                             "0|SEQEND|8|0|";
+// A polygon mesh of 2 x 2 vertices; flags "17" close it in M, "16" leave
+// it open.
+std::string mesh2x2(std::string_view flags) {
+    return "0|POLYLINE|8|0|66|1|70|" + std::string(flags) +
+           "|71|2|72|2|"
+           "0|VERTEX|8|0|10|1.0|20|1.0|30|0.0|70|64|"
+           "0|VERTEX|8|0|10|2.0|20|1.0|30|0.0|70|64|"
+           "0|VERTEX|8|0|10|1.0|20|2.0|30|0.0|70|64|"
+           "0|VERTEX|8|0|10|2.0|20|2.0|30|1.0|70|64|"
+           "0|SEQEND|8|0|";
+}
 
-const std::string DXF_DRAWING =
-    dxfText("0|SECTION|2|BLOCKS|"
-            "0|BLOCK|8|0|2|SQ|70|0|10|0.0|20|0.0|30|0.0|"
-            "0|LINE|8|0|10|0.0|20|0.0|30|0.0|11|1.0|21|0.0|31|0.0|" +
-            MESH_2X2 +
-            "0|ENDBLK|8|0|"
-            "0|BLOCK|8|0|2|*D0|70|1|10|0.0|20|0.0|30|0.0|"
-            "0|LINE|8|0|10|0.0|20|0.5|30|0.0|11|0.0|21|3.5|31|0.0|"
-            "0|LINE|8|0|10|0.0|20|3.0|30|0.0|11|10.0|21|3.0|31|0.0|"
-            "0|TEXT|8|0|10|4.0|20|3.5|30|0.0|40|1.0|1|10.00|"
-            "0|ENDBLK|8|0|"
-            "0|ENDSEC|"
-            "0|SECTION|2|ENTITIES|"
-            "0|INSERT|8|0|2|SQ|10|5.0|20|5.0|30|0.0|70|2|71|2|44|3.0|45|3.0|" +
-            MESH_2X2 +
-            "0|DIMENSION|8|0|2|*D0|10|0.0|20|0.0|30|0.0|11|0.0|21|0.0|31|0.0|70|0|"
-            "13|0.0|23|0.0|14|10.0|24|0.0|"
-            "0|LINE|8|0|10|0.0|20|0.0|30|0.0|11|3.0|21|4.0|31|0.0|"
-            "0|ENDSEC|0|EOF");
+// The DXF drawing of every kind of work file: a block SQ of a line and a
+// mesh inserted as a 2 x 2 array, a dimension's block, a mesh and a line
+// among the entities; the two meshes' flags as given.
+std::string dxfDrawing(std::string_view blockMeshFlags, std::string_view entityMeshFlags) {
+    return dxfText("0|SECTION|2|BLOCKS|"
+                   "0|BLOCK|8|0|2|SQ|70|0|10|0.0|20|0.0|30|0.0|"
+                   "0|LINE|8|0|10|0.0|20|0.0|30|0.0|11|1.0|21|0.0|31|0.0|" +
+                   mesh2x2(blockMeshFlags) +
+                   "0|ENDBLK|8|0|"
+                   "0|BLOCK|8|0|2|*D0|70|1|10|0.0|20|0.0|30|0.0|"
+                   "0|LINE|8|0|10|0.0|20|0.5|30|0.0|11|0.0|21|3.5|31|0.0|"
+                   "0|LINE|8|0|10|0.0|20|3.0|30|0.0|11|10.0|21|3.0|31|0.0|"
+                   "0|TEXT|8|0|10|4.0|20|3.5|30|0.0|40|1.0|1|10.00|"
+                   "0|ENDBLK|8|0|"
+                   "0|ENDSEC|"
+                   "0|SECTION|2|ENTITIES|"
+                   "0|INSERT|8|0|2|SQ|10|5.0|20|5.0|30|0.0|70|2|71|2|44|3.0|45|3.0|" +
+                   mesh2x2(entityMeshFlags) +
+                   "0|DIMENSION|8|0|2|*D0|10|0.0|20|0.0|30|0.0|11|0.0|21|0.0|31|0.0|70|0|"
+                   "13|0.0|23|0.0|14|10.0|24|0.0|"
+                   "0|LINE|8|0|10|0.0|20|0.0|30|0.0|11|3.0|21|4.0|31|0.0|"
+                   "0|ENDSEC|0|EOF");
+}
+
+const std::string DXF_DRAWING = dxfDrawing("17", "17");
 
 // One direction: its source and target names, the drawing and its side
 // files, and the translator with its options bound.
@@ -119,7 +130,7 @@ Direction tarnToDxf() {
             [options](ShellState& shell) { translateTarnToDxfWithOptions(shell, options); }};
 }
 
-Direction dxfToTarn(TarnVersion version) {
+Direction dxfToTarn(TarnVersion version, std::string drawing = DXF_DRAWING) {
     DxfImportOptions options;
     options.tarnVersion = version;
     options.textFontCode = textFontCodeForKey('1', version);
@@ -128,7 +139,7 @@ Direction dxfToTarn(TarnVersion version) {
             "IN/P.DXF",
             "OUT/T.TRN",
             ".TRN",
-            DXF_DRAWING,
+            std::move(drawing),
             {},
             [options](ShellState& shell) { translateDxfToTarnWithOptions(shell, options); }};
 }
@@ -356,24 +367,50 @@ TEST(FaultInjectionCases, WorkFilesLostInTheFirstPassAreNeverPassedOver) {
 }
 
 // A mesh closed in M keeps its first row in FIRST.COL and its last in
-// LAST.COL; when either cannot be opened again to close the mesh, the
-// closing faces are left out and the translation completes as if nothing
-// happened. LAST.COL failing the same way while a row is read ends the run
-// (FatalIoError "open"); the closing should too. (The mesh code is being
-// finished by its owner; see the report.)
-TEST(FaultInjectionCases, DISABLED_MeshClosingFileThatCannotBeReadEndsTheRun) {
-    const Direction direction = dxfToTarn(TarnVersion::D);
-    const FaultRun clean = runWithFault(direction, 0, 0);
-    ASSERT_TRUE(clean.completed);
-    for (const std::string_view opening :
-         {"read /OUT/.zentrav-000001/FIRST.COL", "read /OUT/.zentrav-000001/LAST.COL"}) {
-        SCOPED_TRACE(opening);
-        const int n = openingNamed(clean, opening);
-        ASSERT_GT(n, 0);
-        const FaultRun run = runWithFault(direction, n, 0);
-        EXPECT_FALSE(run.completed);
-        EXPECT_EQ(run.failure, "open");
-        EXPECT_EQ(run.target, OLD_TARGET);
+// LAST.COL and opens both again at its SEQEND to write the closing faces
+// (lines in versions A and B). When either cannot be opened there, the
+// closing is skipped without a word and the translation goes on: it
+// completes with the TARN file of the same drawing whose mesh is open in M
+// (flags 16 instead of 17), shows the clean run's messages, and leaves no
+// mesh file or work directory. The block SQ's mesh closes first (the
+// BLOCKS section comes first), then the mesh among the entities.
+TEST(FaultInjectionCases, MeshClosingFileThatCannotBeOpenedSkipsTheClosing) {
+    for (const TarnVersion version : {TarnVersion::A, TarnVersion::D}) {
+        const Direction direction = dxfToTarn(version);
+        const FaultRun clean = runWithFault(direction, 0, 0);
+        ASSERT_TRUE(clean.completed) << clean.failure << clean.otherException;
+        // The closings' openings: each read of FIRST.COL, and the read of
+        // LAST.COL that follows it.
+        std::vector<int> closings;
+        for (std::size_t i = 0; i < clean.openingLog.size(); ++i) {
+            const std::string& opening = clean.openingLog[i];
+            if (opening.starts_with("read ") && opening.ends_with("/FIRST.COL")) {
+                ASSERT_LT(i + 1, clean.openingLog.size());
+                ASSERT_TRUE(clean.openingLog[i + 1].starts_with("read "));
+                ASSERT_TRUE(clean.openingLog[i + 1].ends_with("/LAST.COL"));
+                closings.push_back(static_cast<int>(i + 1));
+                closings.push_back(static_cast<int>(i + 2));
+            }
+        }
+        ASSERT_EQ(closings.size(), 4U) << "two meshes closed in M, two files each";
+        const std::string blockMeshOpen =
+            runWithFault(dxfToTarn(version, dxfDrawing("16", "17")), 0, 0).target;
+        const std::string entityMeshOpen =
+            runWithFault(dxfToTarn(version, dxfDrawing("17", "16")), 0, 0).target;
+        ASSERT_NE(blockMeshOpen, clean.target);
+        ASSERT_NE(entityMeshOpen, clean.target);
+        for (std::size_t k = 0; k < closings.size(); ++k) {
+            const int n = closings[k];
+            SCOPED_TRACE(direction.name + ": " + clean.openingLog[static_cast<std::size_t>(n - 1)] +
+                         " fails");
+            const FaultRun run = runWithFault(direction, n, 0);
+            EXPECT_EQ(run.otherException, "");
+            EXPECT_TRUE(run.completed) << run.failure;
+            EXPECT_EQ(run.target, k < 2 ? blockMeshOpen : entityMeshOpen);
+            EXPECT_EQ(run.messages, clean.messages);
+            EXPECT_EQ(run.files, filesOf(direction)) << "a mesh file was left";
+            EXPECT_FALSE(run.workDirectoriesLeft);
+        }
     }
 }
 

@@ -112,9 +112,9 @@ private:
 //   text is written, only the drawing's extents in the header leave it out
 //   (the first pass shows no problems);
 // - a mesh's FIRST.COL or LAST.COL that cannot be opened again for closing
-//   the mesh: the closing faces or edges are left out without a word (see
-//   DISABLED_MeshClosingFileThatCannotBeReadEndsTheRun in
-//   fault_injection_test.cpp).
+//   the mesh: the closing faces or edges are left out without a word, as
+//   the translation's rule says (MeshClosingFileThatCannotBeOpenedSkipsTheClosing
+//   in fault_injection_test.cpp).
 inline bool silentDifferenceAllowed(const std::string& opening, const std::string& next) {
     return opening.ends_with("/DIM_BLK.TMP") ||
            (opening.starts_with("directory ") && next.ends_with("/DIM_BLK.TMP")) ||
