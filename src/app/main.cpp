@@ -5,6 +5,7 @@
 // terminal restored first.
 
 #include "app/command_line.h"
+#include "app/preview_command.h"
 #include "dxf_reader/dxf_to_tarn.h"
 #include "platform/fatal_io_error.h"
 #include "platform/host_files.h"
@@ -42,7 +43,12 @@ int runInteractive(const zentrav::CommandLine& commandLine) {
         ShellState shell{.console = console, .files = *files};
         status = runShell(
             shell,
-            {.translateTarnToDxf = translateTarnToDxf, .translateDxfToTarn = translateDxfToTarn},
+            {.translateTarnToDxf = translateTarnToDxf,
+             .translateDxfToTarn = translateDxfToTarn,
+             .tarnFileAsDxf =
+                 [](const std::string& tarn) {
+                     return tarnFileAsDxf(tarn, translateTarnToDxfWithOptions);
+                 }},
             commandLine.parameters);
     } catch (const FatalIoError& error) {
         terminal.reset();
@@ -79,6 +85,16 @@ int runScripted(const zentrav::CommandLine& commandLine) {
 int main(int argc, char** argv) {
     using namespace zentrav;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (isPreviewCommand(arguments)) {
+        installInterruptHandlers();
+        try {
+            return runPreviewCommand(
+                arguments, {translateTarnToDxfWithOptions, translateDxfToTarnWithOptions},
+                std::cout, std::cerr);
+        } catch (const Interrupted& interrupted) {
+            return SIGNAL_STATUS_BASE + interrupted.signalNumber;
+        }
+    }
     const CommandLine commandLine = readCommandLine(arguments);
     switch (commandLine.mode) {
     case CommandMode::Help:

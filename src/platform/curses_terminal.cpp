@@ -255,6 +255,8 @@ public:
         pending_.clear();
     }
 
+    bool showsBraille() const override { return utf8_; }
+
 private:
     // Unicode output needs a UTF-8 locale; any other one would also change
     // how bytes above 127 are upper-cased, so the C locale stays then and the
@@ -304,7 +306,8 @@ private:
                 attr_t attributes = A_NORMAL;
                 short pair = 0;
                 cellLook(cell.colour, attributes, pair);
-                const char16_t glyph = CP437_TO_UNICODE[cell.character];
+                const char32_t glyph = cell.braille ? char32_t{0x2800} + cell.character
+                                                    : CP437_TO_UNICODE[cell.character];
                 // The bottom right cell reports an error (the cursor cannot
                 // move on) but is drawn: results are not checked.
                 if (utf8_) {
@@ -314,7 +317,8 @@ private:
                     mvwadd_wch(stdscr, row - 1, column - 1, &drawn);
                 } else {
                     mvwaddch(stdscr, row - 1, column - 1,
-                             fallbackCharacter(glyph) | attributes |
+                             (cell.braille ? chtype{'#'} : fallbackCharacter(static_cast<char16_t>(glyph))) |
+                                 attributes |
                                  static_cast<chtype>(COLOR_PAIR(pair)));
                 }
             }

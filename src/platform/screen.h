@@ -25,6 +25,9 @@ enum Colour : std::uint8_t {
 struct ScreenCell {
     std::uint8_t character = ' '; // code page 437
     std::uint8_t colour = LIGHT_GREY;
+    // The preview's raster: character holds the eight dots of a braille
+    // cell (U+2800 plus character), which code page 437 lacks.
+    bool braille = false;
 };
 
 struct Screen {

@@ -23,6 +23,9 @@ public:
     // Drops the keys typed and not read yet (keys pressed while a pass ran),
     // so that none of them answers the next question unseen.
     virtual void discardTypedKeys() = 0;
+    // True when braille cells (ScreenCell::braille) can be shown: the
+    // terminal's locale is UTF-8.
+    virtual bool showsBraille() const { return false; }
 };
 
 // The ncurses backend. Throws std::runtime_error with one clear line when

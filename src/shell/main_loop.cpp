@@ -4,6 +4,7 @@
 #include "shell/console.h"
 #include "shell/job_setup.h"
 #include "shell/options_file.h"
+#include "shell/preview_screen.h"
 #include "shell/screens.h"
 
 #include <cassert>
@@ -164,7 +165,12 @@ void runMainLoop(ShellState& shell, const Translators& translators) {
                 settleTarget(shell);
             }
             if (shell.entityCount >= 0) {
-                showJobSummary(shell);
+                // P shows the target's preview, then the summary again.
+                const bool tarnTarget = shell.menuChoice == 'B' || shell.menuChoice == 'D';
+                const bool preview = !tarnTarget || translators.tarnFileAsDxf != nullptr;
+                while (showJobSummary(shell, preview) == 'P' && preview) {
+                    showTargetPreview(shell, translators);
+                }
             }
         }
         if (!shell.batchMode) {

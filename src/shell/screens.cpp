@@ -68,6 +68,28 @@ constexpr std::string_view ABOUT_PROMPT = " Press any key to continue . . .";
 constexpr std::string_view SUMMARY_PROMPT = "Press any key to continue. . .";
 constexpr int COUNT_FIELD_WIDTH = 5;
 
+// The entity kinds the translation left out, under the entity count.
+constexpr std::string_view DROPPED_LABEL = "Left out: ";
+constexpr std::size_t SUMMARY_WIDTH = 39; // window 3 less its last column
+
+// "KIND n, KIND n" in the order first met, cut to width with "..." at its
+// end when it is longer.
+std::string droppedKindsText(const ShellState& shell, std::size_t width) {
+    std::string text;
+    for (const auto& [kind, count] : shell.droppedKinds) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += kind + " " + std::to_string(count);
+    }
+    constexpr std::string_view ELLIPSIS = "...";
+    if (text.size() > width) {
+        text.resize(width - ELLIPSIS.size());
+        text += ELLIPSIS;
+    }
+    return text;
+}
+
 // count right-aligned in at least width characters; a count that needs more
 // digits widens the field instead of losing them.
 std::string rightAligned(std::int32_t count, int width) {
@@ -124,7 +146,7 @@ void showAboutScreen(ShellState& shell) {
     readKeyPress(console);
 }
 
-void showJobSummary(ShellState& shell) {
+int showJobSummary(ShellState& shell, bool offerPreview) {
     Console& console = shell.console;
     if (shell.problemCount == 0) {
         selectWindow(console, 4);
@@ -135,10 +157,17 @@ void showJobSummary(ShellState& shell) {
     writeAt(console, "Translation complete.", WHITE, 1, 1, WHITE);
     writeAt(console, "Entity count: ", LIGHT_CYAN, 1, 3, LIGHT_GREEN);
     writeText(console, rightAligned(shell.entityCount, COUNT_FIELD_WIDTH));
+    if (!shell.droppedKinds.empty()) {
+        writeAt(console, DROPPED_LABEL, LIGHT_CYAN, 1, 4, LIGHT_GREEN);
+        writeText(console, droppedKindsText(shell, SUMMARY_WIDTH - DROPPED_LABEL.size()));
+    }
     writeAt(console, SUMMARY_PROMPT, LIGHT_RED, 1, 5, WHITE);
+    if (offerPreview) {
+        writeAt(console, "P: a preview of the target", LIGHT_CYAN, 1, 7, WHITE);
+    }
     // Keys pressed while the second pass ran would dismiss the summary unseen.
     discardTypedKeys(console);
-    readKeyPress(console);
+    return readKeyPress(console);
 }
 
 } // namespace zentrav

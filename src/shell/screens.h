@@ -40,7 +40,8 @@ void showAboutScreen(ShellState& shell);
 void showTitleNotice(ShellState& shell, int window);
 // The summary of a completed translation: "No problems encountered." in the
 // error window when no message was shown, "Translation complete." and the
-// entity count in window 3; waits for any key.
-void showJobSummary(ShellState& shell);
+// entity count in window 3; waits for any key and returns it. With
+// offerPreview, a line names the key P that shows the target's preview.
+int showJobSummary(ShellState& shell, bool offerPreview = false);
 
 } // namespace zentrav

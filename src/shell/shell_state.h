@@ -81,6 +81,9 @@ inline std::string workDirectoryNearName(const ShellState& shell) {
 struct Translators {
     std::function<void(ShellState& shell)> translateTarnToDxf;
     std::function<void(ShellState& shell)> translateDxfToTarn;
+    // The DXF text a TARN file (a host path) translates to with the default
+    // options, for the character preview of a TARN target; unset: none.
+    std::function<std::string(const std::string& tarnPath)> tarnFileAsDxf{};
 };
 
 } // namespace zentrav
