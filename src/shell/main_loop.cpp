@@ -159,6 +159,7 @@ void runMainLoop(ShellState& shell, const Translators& translators) {
         if (shell.menuChoice < 'E') {
             ++shell.jobCounter;
             shell.entityCount = -1;
+            shell.droppedKinds.clear(); // the summary names only this job's
             {
                 PendingTargetGuard guard{shell};
                 runTranslator(shell, translators);

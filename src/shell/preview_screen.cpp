@@ -75,7 +75,9 @@ void drawCharacterPreview(Screen& screen,
                                 row >= raster.extentTop && row <= raster.extentBottom;
             if (braille) {
                 if (dots.dots != 0) {
-                    cell = {dots.dots, screenColour(dots.colour), true};
+                    // The cell keeps the braille character's own dot numbering.
+                    const auto pattern = static_cast<std::uint8_t>(brailleCharacter(dots.dots) - 0x2800);
+                    cell = {pattern, screenColour(dots.colour), true};
                 }
             } else if (dots.dots != 0) {
                 cell = {'#', screenColour(dots.colour)};

@@ -105,10 +105,13 @@ TEST(CharacterPreview, BrailleCellsWhereTheTerminalShowsThem) {
     }
     const ScreenCell& top = shown.at(31, 10); // in the middle of the top edge
     EXPECT_TRUE(top.braille);
-    EXPECT_EQ(top.character, 0x0C); // both dots of the cell's second dot row
+    // The screen cell holds the braille character less U+2800, in braille's
+    // own dot numbering (dots 1-3 and 7 down the left, 4-6 and 8 down the
+    // right), which the terminal shows as it is.
+    EXPECT_EQ(top.character, 0x12); // dots 2 and 5: both dots of the second dot row
     const ScreenCell& left = shown.at(11, 14); // on the left edge
     EXPECT_TRUE(left.braille);
-    EXPECT_EQ(left.character, 0x55); // the four left dots
+    EXPECT_EQ(left.character, 0x47); // dots 1, 2, 3 and 7: the four left dots
     EXPECT_EQ(brailleCharacter(0x55), U'\u2847');
     EXPECT_EQ(inked, 2 * 41 + 2 * 9 + 2); // the edges' cells and the two points
 }

@@ -21,6 +21,7 @@ enum class Outcome {
     FailWrite,       // a write to the target fails
     FailClose,       // the target's last block fails when it is closed
     Interrupt,       // a signal arrives during the translation
+    DropKinds,       // completes, having left out two MESH entities
 };
 
 // What a translator found when it was called.
@@ -82,6 +83,13 @@ struct FakeTranslators {
         case Outcome::Interrupt:
             shell.targetText.writeLine("0");
             throw Interrupted{2};
+        case Outcome::DropKinds:
+            shell.droppedKinds.emplace_back("MESH", 2);
+            shell.targetText.writeLine("0");
+            shell.sourceText.close();
+            shell.targetText.close();
+            shell.entityCount = 7;
+            return;
         }
     }
 
@@ -278,6 +286,22 @@ TEST(RunShell, EachJobOfABatchStartsWithoutProblems) {
     EXPECT_EQ(rig.shell.messageRow, 1);
     ASSERT_EQ(fake.jobs.size(), 2u);
     EXPECT_EQ(fake.jobs[1].menuChoice, 'D');
+}
+
+// The summary names the kinds its own job left out, and a later job of the
+// batch that left none out shows none.
+TEST(RunShell, TheSummaryNamesOnlyTheKindsItsOwnJobLeftOut) {
+    ShellRig rig;
+    FakeTranslators fake;
+    fake.outcomes = {Outcome::DropKinds, Outcome::Complete};
+    rig.files.putFile("P1.DXF", "");
+    rig.files.putFile("P2.DXF", "");
+    rig.terminal.script({"b", " ", "p*", KEY_ENTER, KEY_ENTER, " "});
+    EXPECT_THROW(runShell(rig.shell, fake.translators(), {}), ScriptExhausted);
+    EXPECT_EQ(rig.terminal.keysReadOn(SUMMARY), 2);
+    EXPECT_EQ(rig.terminal.keysReadOn("Left out: MESH 2"), 1);
+    EXPECT_EQ(rig.terminal.keysReadOn("Left out:"), 1);
+    EXPECT_TRUE(rig.shell.droppedKinds.empty());
 }
 
 // Keys pressed while a translation ran do not dismiss its summary unseen.
