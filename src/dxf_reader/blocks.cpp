@@ -4,6 +4,7 @@
 #include "dxf_reader/block_file.h"
 #include "dxf_reader/dxf_groups.h"
 #include "dxf_reader/entity_record.h"
+#include "dxf_reader/modern_entities.h"
 #include "dxf_reader/polylines.h"
 #include "platform/fatal_io_error.h"
 #include "shell/console.h"
@@ -26,6 +27,10 @@ constexpr int MESSAGE_INVALID_ENTITY = 20; // "Invalid entity (" name ") in bloc
 constexpr int MESSAGE_UNEXPECTED = 27;     // B " read: " A " expected"
 constexpr int MESSAGE_UNWRITABLE = 28;     // "Unable to write block file (" block ")"
 constexpr int MESSAGE_DUPLICATE = 34;      // "Duplicate block file (" block ")"
+
+// Flags of an ATTDEF's group 70.
+constexpr int ATTRIBUTE_INVISIBLE = 1;
+constexpr int ATTRIBUTE_CONSTANT = 2;
 
 constexpr long double CIRCLE_EDGES_END = 359.0L; // a circle's edges from 0 to 359 degrees
 constexpr long long EDGE_SPACING = 15;           // degrees between the edges of a curve at most
@@ -380,6 +385,15 @@ void storeEntity(DxfToTarnTranslation& translation, BlocksPass& pass, const Poly
         }
         storeFace(translation, pass, record, RECORD_FACE, false);
         break;
+    case KIND_ATTDEF:
+        // A constant attribute is drawn with every copy of the block; any
+        // other is drawn by the ATTRIB of each INSERT that gives its value.
+        if (!hasAllBits(record.group70, ATTRIBUTE_CONSTANT) ||
+            hasAllBits(record.group70, ATTRIBUTE_INVISIBLE)) {
+            break;
+        }
+        takeAttributeDefinitionText(translation, record);
+        [[fallthrough]];
     case KIND_TEXT:
     case KIND_ATTRIB:
         buildOcsTransform(record);
@@ -419,7 +433,10 @@ void storeEntity(DxfToTarnTranslation& translation, BlocksPass& pass, const Poly
     case KIND_SEQEND:
         endSequenceRecords(translation, pass, sink);
         break;
-    default: // SHAPE, ATTDEF, ENDBLK: nothing
+    case KIND_SHAPE:
+        countDroppedKind(translation.shell, "SHAPE"); // drawn from a shape file not at hand
+        break;
+    default: // ENDBLK: nothing
         break;
     }
 }
@@ -501,11 +518,25 @@ void beginBlock(DxfToTarnTranslation& translation, BlocksPass& pass) {
 std::string
 storeBlockEntities(DxfToTarnTranslation& translation, BlocksPass& pass, const PolylineSink& sink) {
     SourceText& source = translation.shell.sourceText;
+    const auto storeModernRecord = [&translation, &pass, &sink] {
+        storeEntity(translation, pass, sink);
+    };
     while (!sourceHasEnded(translation, "ENDSEC")) {
-        const std::string name = readName(source);
+        const std::string name = readLongName(source);
         if (name == "ENDSEC" || name == "BLOCK") {
             reportMessage(translation.shell, MESSAGE_UNEXPECTED, "ENDBLK", name);
             return name;
+        }
+        const ModernKind modern = modernKindOf(name);
+        if (modern != ModernKind::None) {
+            const DxfGroupList groups = readEntityGroups(translation);
+            if (translation.sourceEnded) {
+                break; // the entity is incomplete: nothing is made of it
+            }
+            if (pass.stored) {
+                translateModernEntity(translation, modern, groups, pass.record, storeModernRecord);
+            }
+            continue;
         }
         const DxfEntityKind kind = decodeEntityKind(translation, name);
         pass.record.entityKind = kind;
@@ -515,6 +546,7 @@ storeBlockEntities(DxfToTarnTranslation& translation, BlocksPass& pass, const Po
         }
         if (kind == KIND_NONE && pass.stored) {
             reportMessage(translation.shell, MESSAGE_INVALID_ENTITY, name, pass.blockName);
+            countDroppedKind(translation.shell, name);
         } else if (kind != KIND_NONE && pass.stored) {
             storeEntity(translation, pass, sink);
         }

@@ -4,7 +4,9 @@
 #include "dxf_reader/blocks.h"
 #include "dxf_reader/dxf_groups.h"
 #include "dxf_reader/entities.h"
+#include "dxf_reader/later_releases.h"
 #include "dxf_reader/tables_import.h"
+#include "dxf_reader/text_encoding.h"
 #include "shell/console.h"
 #include "shell/messages.h"
 #include "tarn_writer/tarn_writers.h"
@@ -209,6 +211,46 @@ void writeCurrentLevel(DxfToTarnTranslation& translation, const std::string& lay
     target.endLine();
 }
 
+constexpr int COMMENT_CODE = 999;
+constexpr std::size_t EXPECTED_CODE_WIDTH = 3; // codes in message 18
+
+// The code 0 before a SECTION, EOF or whatever stands between the sections:
+// comments (999) before it are passed over; any other code reports message
+// 18 as a structure out of place.
+void expectSectionCode(DxfToTarnTranslation& translation) {
+    ShellState& shell = translation.shell;
+    SourceText& source = shell.sourceText;
+    int code = readGroupCode(source);
+    while (code == COMMENT_CODE && !sourceHasEnded(translation, "EOF")) {
+        skipValue(source);
+        code = readGroupCode(source);
+    }
+    if (code != 0) {
+        reportMessage(shell, 18, groupCodeText(0, EXPECTED_CODE_WIDTH),
+                      groupCodeText(code, EXPECTED_CODE_WIDTH));
+    }
+}
+
+// A section without drawing entities (CLASSES, OBJECTS, ...) after its name
+// line, passed over up to and including its ENDSEC; returns "EOF" when the
+// file's end item comes first, else "ENDSEC" (or empty once the source has
+// ended).
+std::string skipSection(DxfToTarnTranslation& translation) {
+    SourceText& source = translation.shell.sourceText;
+    while (!sourceHasEnded(translation, "ENDSEC")) {
+        const int code = readGroupCode(source);
+        if (code != 0) {
+            skipValue(source);
+            continue;
+        }
+        std::string name = readName(source);
+        if (name == "ENDSEC" || name == "EOF") {
+            return name;
+        }
+    }
+    return {};
+}
+
 // The closing lines, both files closed, the block files and the work
 // directory removed.
 void finishTarnFile(DxfToTarnTranslation& translation) {
@@ -270,6 +312,7 @@ void writeTarnFile(DxfToTarnTranslation& translation) {
     SourceText& source = shell.sourceText;
     writeOpeningView(shell.targetText);
 
+    shell.droppedKinds.clear();
     std::string currentLayer;
     int sectionsCounted = 0;
     bool levelLinesDone = false;
@@ -278,7 +321,7 @@ void writeTarnFile(DxfToTarnTranslation& translation) {
         if (translation.sourceEnded || sourceHasEnded(translation, "EOF")) {
             break;
         }
-        expectGroupCode(shell, 0);
+        expectSectionCode(translation);
         name = readName(source);
         if (name != "SECTION") {
             continue;
@@ -286,7 +329,9 @@ void writeTarnFile(DxfToTarnTranslation& translation) {
         expectGroupCode(shell, 2);
         const std::string section = readName(source);
         const char first = section.empty() ? ' ' : section[0];
-        if (first == 'H') {
+        if (isSkippedSectionName(section)) {
+            name = skipSection(translation);
+        } else if (first == 'H') {
             ++sectionsCounted;
             currentLayer = importHeader(translation);
         } else if (first == 'T') {
@@ -304,6 +349,7 @@ void writeTarnFile(DxfToTarnTranslation& translation) {
             }
         }
     }
+    reportReplacedCharacters(translation);
     finishTarnFile(translation);
     if (shell.entityCount < 0) {
         // A drawing without an ENTITIES section is translated all the same:

@@ -6,11 +6,13 @@
 #include "dxf_reader/dxf_groups.h"
 #include "dxf_reader/entity_record.h"
 #include "dxf_reader/inserts.h"
+#include "dxf_reader/modern_entities.h"
 #include "dxf_reader/polylines.h"
 #include "shell/console.h"
 #include "shell/messages.h"
 #include "tarn_writer/remarks.h"
 #include "tarn_writer/tarn_writers.h"
+#include "tarn_writer/text_fonts.h"
 #include "tarn_writer/translation.h"
 
 #include <cmath>
@@ -27,6 +29,8 @@ namespace {
 constexpr long double CIRCLE_EDGES_END = 345.0L; // a circle's edges from 0 to 345 degrees
 
 constexpr int MESSAGE_INVALID_ENTITY = 21; // "Invalid entity (" name ") in Entity Section"
+
+constexpr int ATTRIBUTE_INVISIBLE = 1; // flag of an ATTDEF's group 70
 
 // The status line is written for every entity but shown on the terminal
 // only now and then: showing it is the slow part.
@@ -280,7 +284,20 @@ void translateEntity(DxfToTarnTranslation& translation,
     case KIND_DIMENSION:
         prepareDimension(translation, record);
         break;
-    default: // SHAPE, ATTDEF, ENDBLK: read and counted only
+    case KIND_ATTDEF:
+        // Drawn where it stands as the text of its default value (its tag
+        // when it has none), unless it is invisible.
+        if (!hasAllBits(record.group70, ATTRIBUTE_INVISIBLE)) {
+            takeAttributeDefinitionText(translation, record);
+            buildOcsTransform(record);
+            writeText(translation, record, 0);
+        }
+        break;
+    case KIND_SHAPE:
+        // A shape is drawn from a shape file the drawing does not hold.
+        countDroppedKind(translation.shell, "SHAPE");
+        break;
+    default: // ENDBLK: read and counted only
         break;
     }
 }
@@ -297,10 +314,18 @@ void skipInvalidEntity(DxfToTarnTranslation& translation, const std::string& nam
     SourceText& source = translation.shell.sourceText;
     int code = readGroupCode(source);
     reportMessage(translation.shell, MESSAGE_INVALID_ENTITY, name, "");
+    countDroppedKind(translation.shell, name);
     while (code != 0 && !sectionEnded(translation)) {
         skipValue(source);
         code = readGroupCode(source);
     }
+}
+
+void countEntity(ShellState& shell) {
+    if (shell.entityCount < std::numeric_limits<std::int32_t>::max()) {
+        ++shell.entityCount;
+    }
+    showEntityCount(shell.console, shell.entityCount);
 }
 
 } // namespace
@@ -315,16 +340,25 @@ void translateEntities(DxfToTarnTranslation& translation) {
         return;
     }
     expectGroupCode(shell, 0);
-    std::string name = readName(source);
+    const auto translateRecord = [&translation, &loop, &sink] {
+        translateEntity(translation, loop, sink);
+    };
+    std::string name = readLongName(source);
     while (name != "ENDSEC" && !sectionEnded(translation)) {
-        const DxfEntityKind kind = decodeEntityKind(translation, name);
-        if (kind == KIND_NONE) {
+        const ModernKind modern = modernKindOf(name);
+        const DxfEntityKind kind =
+            modern == ModernKind::None ? decodeEntityKind(translation, name) : KIND_NONE;
+        if (modern != ModernKind::None) {
+            countEntity(shell);
+            const DxfGroupList groups = readEntityGroups(translation);
+            if (translation.sourceEnded) {
+                break; // the entity is incomplete: nothing is made of it
+            }
+            translateModernEntity(translation, modern, groups, loop.record, translateRecord);
+        } else if (kind == KIND_NONE) {
             skipInvalidEntity(translation, name);
         } else {
-            if (shell.entityCount < std::numeric_limits<std::int32_t>::max()) {
-                ++shell.entityCount;
-            }
-            showEntityCount(shell.console, shell.entityCount);
+            countEntity(shell);
             loop.record.entityKind = kind;
             readEntity(translation, loop.record);
             if (translation.sourceEnded) {
@@ -332,7 +366,7 @@ void translateEntities(DxfToTarnTranslation& translation) {
             }
             translateEntity(translation, loop, sink);
         }
-        name = readName(source);
+        name = readLongName(source);
     }
     endLastGroup(translation, loop);
 }

@@ -1,7 +1,9 @@
 #include "dxf_reader/entity_record.h"
 
 #include "dxf_reader/dxf_groups.h"
+#include "dxf_reader/later_releases.h"
 #include "dxf_reader/tables_import.h"
+#include "dxf_reader/text_encoding.h"
 #include "shell/messages.h"
 #include "tarn_writer/text_fonts.h"
 #include "tarn_writer/translation.h"
@@ -89,7 +91,10 @@ void resolveLayer(const LayerTable& layers, int k, DxfEntityRecord& record) {
 
 // One group of an entity, the code in hand: its value stored where the
 // code says, or skipped for a code the record has no place for.
-void readEntityGroup(SourceText& source, int code, DxfEntityRecord& record) {
+void readEntityGroup(SourceText& source,
+                     TextEncoding& encoding,
+                     int code,
+                     DxfEntityRecord& record) {
     if (code >= 10 && code <= 16) {
         record.pointX[code - 9] = readStoredReal(source);
         return;
@@ -103,8 +108,9 @@ void readEntityGroup(SourceText& source, int code, DxfEntityRecord& record) {
         return;
     }
     switch (code) {
-    case 1:
-        readRawTextInto(source, LONG_TEXT, record.textValue);
+    case 1: // in the drawing's code page, then as code page 437
+        readRawTextInto(source, TEXT_SOURCE_BYTES, record.textValue);
+        decodeText(encoding, record.textValue);
         break;
     case 2:
         readRawTextInto(source, LONG_TEXT, record.nameValue);
@@ -192,6 +198,9 @@ void readEntityGroup(SourceText& source, int code, DxfEntityRecord& record) {
 } // namespace
 
 DxfEntityKind decodeEntityKind(DxfToTarnTranslation& translation, std::string_view name) {
+    if (isLeftOutEntityName(name)) {
+        return KIND_NONE; // its letters would make it a kind it is not
+    }
     const char first = letterAt(name, 1);
     const char second = letterAt(name, 2);
     const char third = letterAt(name, 3);
@@ -251,6 +260,16 @@ DxfEntityKind decodeEntityKind(DxfToTarnTranslation& translation, std::string_vi
     return kind;
 }
 
+void takeAttributeDefinitionText(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
+    if (record.textValue.find_first_not_of(' ') == std::string::npos) {
+        record.textValue = record.nameValue; // the tag's bytes, as the source holds them
+        decodeText(translation.textEncoding, record.textValue);
+    }
+    if (!textFontChosen(translation.options)) {
+        selectTextFont(translation);
+    }
+}
+
 void readEntity(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
     SourceText& source = translation.shell.sourceText;
     int code = readGroupCode(source);
@@ -262,7 +281,7 @@ void readEntity(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
     // An entity cut off by the end of the source keeps what was read; the
     // section that holds it ends there.
     while (code != 0 && !sourceHasEnded(translation, "ENDSEC")) {
-        readEntityGroup(source, code, record);
+        readEntityGroup(source, translation.textEncoding, code, record);
         code = readGroupCode(source);
     }
     // The layer is looked up once; the entity's own line type, taken while

@@ -13,10 +13,15 @@ namespace zentrav {
 
 struct DxfToTarnTranslation;
 
-// The kind of an entity name (as readName gives it), by the letters the
-// kind table tests. The first TEXT, ATTRIB or DIMENSION while no font is
-// chosen asks the font question.
+// The kind of an entity name (as readName or readLongName gives it), by the
+// letters the kind table tests; a later entity kind the translation leaves
+// out (isLeftOutEntityName) is none. The first TEXT, ATTRIB or DIMENSION
+// while no font is chosen asks the font question.
 DxfEntityKind decodeEntityKind(DxfToTarnTranslation& translation, std::string_view name);
+// An ATTDEF drawn as a text: its default value (group 1) becomes its tag
+// (group 2) when it is blank; the font question comes first while no font
+// is chosen.
+void takeAttributeDefinitionText(DxfToTarnTranslation& translation, DxfEntityRecord& record);
 // Reads the groups of one entity into record (entityKind set by the
 // caller, the name line consumed) up to and including the code 0 that
 // ends it; codes the record has no place for (handles, comments, extended

@@ -1,6 +1,8 @@
 #include "dxf_reader/tables_import.h"
 
 #include "dxf_reader/dxf_groups.h"
+#include "dxf_reader/later_releases.h"
+#include "dxf_reader/text_encoding.h"
 #include "shell/messages.h"
 #include "tarn_writer/translation.h"
 
@@ -134,6 +136,26 @@ unsigned kindsAllowing(int code) {
     }
 }
 
+// Codes below 90 that later releases added to the entries of a table:
+// complex line types' shapes and texts (LTYPE), grid, colour and UCS
+// settings (VPORT), orthographic views and their origins (VIEW, UCS). They
+// are read past without message 22.
+bool isLaterTableCode(TableKind kind, int code) {
+    switch (kind) {
+    case TableKind::LineType:
+        return code == 9 || code == 44 || code == 45 || code == 46 || code == 50 || code == 74 ||
+               code == 75;
+    case TableKind::Viewport:
+        return code == 1 || code == 60 || code == 61 || code == 63 || code == 65 || code == 79;
+    case TableKind::View:
+        return code == 1 || code == 79;
+    case TableKind::Ucs:
+        return code == 13 || code == 23 || code == 33 || code == 71 || code == 79;
+    default:
+        return false;
+    }
+}
+
 // A table whose name is none of the seven: its groups are passed over up
 // to its ENDTAB (or an ENDSEC that closes the section first, which is left
 // in name). Its entries are never read, so the reader stays in step.
@@ -154,6 +176,31 @@ void skipUnknownTable(DxfToTarnTranslation& translation, std::string& name) {
             return;
         }
     }
+}
+
+// The code line after a table's name: its entry count's 70, after the
+// handle, owner and subclass groups that later releases put before it
+// (passed over), into code. Any other code reports message 18; a 0 there
+// is the code of the first entry (or of ENDTAB) of a table without its
+// count. False when the source has ended.
+bool readTableHead(DxfToTarnTranslation& translation, int& code) {
+    SourceText& source = translation.shell.sourceText;
+    if (sourceHasEnded(translation, "ENDTAB")) {
+        return false;
+    }
+    code = readGroupCode(source);
+    while (isLaterReleaseCode(code)) {
+        skipValue(source);
+        if (sourceHasEnded(translation, "ENDTAB")) {
+            return false;
+        }
+        code = readGroupCode(source);
+    }
+    if (code != 70) {
+        reportMessage(translation.shell, 18, groupCodeText(70, TABLE_CODE_WIDTH),
+                      groupCodeText(code, TABLE_CODE_WIDTH));
+    }
+    return true;
 }
 
 // Line type codes and colours of the layers read, and layer "0"'s defaults
@@ -194,6 +241,7 @@ void initDxfImport(DxfToTarnTranslation& translation) {
     translation.insertDepth = 0;
     translation.nesting = NestingState::None;
     translation.sourceEnded = false;
+    translation.textEncoding = TextEncoding{};
 
     translation.layers = LayerTable{};
     LayerEntry& defaults = translation.layers.entries[0];
@@ -208,10 +256,12 @@ std::string importHeader(DxfToTarnTranslation& translation) {
     SourceText& source = shell.sourceText;
     std::string currentLayer;
     // The value of the variable in hand; the values are kept from one
-    // variable to the next, only $CLAYER's text and $FILLMODE's integer
-    // are used.
+    // variable to the next, only the texts of $CLAYER, $ACADVER and
+    // $DWGCODEPAGE and $FILLMODE's integer are used.
     std::string valueText;
     int integerValue = NO_GROUP_CODE; // none read yet: $FILLMODE alone leaves fill on
+    std::string acadVersion;          // with dwgCodePage, the code page of the drawing's texts
+    std::string dwgCodePage;
 
     int code = readGroupCode(source);
     while (code != 0 && !sourceHasEnded(translation, "ENDSEC")) {
@@ -221,6 +271,7 @@ std::string importHeader(DxfToTarnTranslation& translation) {
             switch (code) {
             case 1:
             case 2:
+            case 3: // $DWGCODEPAGE of Release 12 on
             case 5:
             case 6:
             case 7:
@@ -240,7 +291,9 @@ std::string importHeader(DxfToTarnTranslation& translation) {
                 break;
             default:
                 valueText = readRawText(source, NAME_LENGTH);
-                reportMessage(shell, 22, "HEADER", groupCodeText(code, HEADER_CODE_WIDTH));
+                if (!isLaterReleaseCode(code)) {
+                    reportMessage(shell, 22, "HEADER", groupCodeText(code, HEADER_CODE_WIDTH));
+                }
                 break;
             }
             code = readGroupCode(source);
@@ -249,8 +302,13 @@ std::string importHeader(DxfToTarnTranslation& translation) {
             currentLayer = valueText;
         } else if (variable == "$FILLMODE" && integerValue == 0) {
             translation.options.fillMode = false;
+        } else if (variable == "$ACADVER") {
+            acadVersion = valueText;
+        } else if (variable == "$DWGCODEPAGE") {
+            dwgCodePage = valueText;
         }
     }
+    settleTextEncoding(translation.textEncoding, acadVersion, dwgCodePage);
     if (!sourceHasEnded(translation, "ENDSEC")) {
         expectName(shell, "ENDSEC");
     }
@@ -302,12 +360,15 @@ void importTables(DxfToTarnTranslation& translation) {
                 break;
             }
         } else {
-            if (!expectStructure(70, "ENDTAB")) {
+            int head = 0;
+            if (!readTableHead(translation, head)) {
                 break;
             }
-            readIntValue(source); // the table's entry count, not needed
-            if (!expectStructure(0, "ENDTAB")) {
-                break;
+            if (head != 0) {
+                readIntValue(source); // the table's entry count, not needed
+                if (!expectStructure(0, "ENDTAB")) {
+                    break;
+                }
             }
             name = readName(source);
             while (name == tableName(kind) && !sourceHasEnded(translation, "ENDTAB")) {
@@ -365,7 +426,9 @@ void readLayerGroup(DxfToTarnTranslation& translation,
         readIntValue(source); // the layer flags are not used
         break;
     default:
-        reportMessage(shell, 22, "LAYER", groupCodeText(code, TABLE_CODE_WIDTH));
+        if (!isLaterReleaseCode(code)) {
+            reportMessage(shell, 22, "LAYER", groupCodeText(code, TABLE_CODE_WIDTH));
+        }
         skipValue(source);
         break;
     }
@@ -373,7 +436,8 @@ void readLayerGroup(DxfToTarnTranslation& translation,
 
 void checkTableGroup(DxfToTarnTranslation& translation, TableKind kind, int code) {
     skipValue(translation.shell.sourceText);
-    if ((kindsAllowing(code) & bitOf(kind)) == 0) {
+    if ((kindsAllowing(code) & bitOf(kind)) == 0 && !isLaterReleaseCode(code) &&
+        !isLaterTableCode(kind, code)) {
         reportMessage(translation.shell, 22, tableName(kind),
                       groupCodeText(code, TABLE_CODE_WIDTH));
     }

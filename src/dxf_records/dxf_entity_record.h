@@ -109,7 +109,7 @@ struct DxfEntityRecord {
     std::string promptValue;             // group 3, at most 12 characters
     std::string textStyle = "STANDARD";  // group 7, at most 12 characters
     std::string nameValue;               // group 2, at most 79: block name, attribute tag
-    std::string textValue;               // group 1, at most 79: the text string
+    std::string textValue;               // group 1, at most 79: the text string in code page 437
 };
 
 } // namespace zentrav

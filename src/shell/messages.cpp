@@ -53,6 +53,7 @@ constexpr MessageTemplate MESSAGES[] = {
     {"View {A} not translatable into ECS", LIGHT_GREEN},
     {"Duplicate block file ({A})", LIGHT_RED},
     {"TEXT entity exceeds 10 lines", LIGHT_GREEN},
+    {"Characters not in code page 437 written as ? ({A})", LIGHT_GREEN},
 };
 static_assert(std::size(MESSAGES) == MESSAGE_COUNT);
 

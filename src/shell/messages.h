@@ -1,6 +1,6 @@
 #pragma once
 // The numbered ERROR/WARNING window: every problem found during job set-up
-// or translation is reported here as one of 35 numbered messages with two
+// or translation is reported here as one of 36 numbered messages with two
 // inserted texts. Reporting never stops anything; the caller decides what
 // to do next. A negative problemCount mutes the window.
 
@@ -12,7 +12,7 @@
 
 namespace zentrav {
 
-constexpr int MESSAGE_COUNT = 35;
+constexpr int MESSAGE_COUNT = 36;
 // "Temporary file space unavailable": a work file could not be made. Also
 // noted while the window is muted (shell.workFilesFailedUnseen).
 constexpr int MESSAGE_WORK_FILES_FAILED = 9;

@@ -11,8 +11,12 @@
 #include "shell/options_file.h"
 #include "shell/shell_state.h"
 
+#include <array>
 #include <cstdint>
+#include <iconv.h>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 namespace zentrav {
 
@@ -20,6 +24,26 @@ constexpr std::int32_t MAX_GROUPS = 128;          // GROUP statements of one tra
 constexpr std::int16_t NO_DIMENSION_GROUP = 255;  // dimensionGroupWord: no group open
 constexpr int MAX_INSERT_LEVELS = 40;             // nested inserts expanded at most
 constexpr std::int64_t MAX_BLOCK_RECORDS_REPLAYED = 10'000'000; // per translation
+
+// An open iconv converter, closed with its owner.
+static_assert(std::is_pointer_v<iconv_t>);
+struct IconvCloser {
+    void operator()(void* converter) const { iconv_close(static_cast<iconv_t>(converter)); }
+};
+using IconvConverter = std::unique_ptr<void, IconvCloser>;
+
+// The code page of the drawing's texts as its header settles it, and the
+// converters the texts have needed so far, each opened at its first use
+// (dxf_reader/text_encoding.h decodes with them).
+struct TextEncoding {
+    std::string codePage{};  // iconv name of the texts' code page; empty: code page 437 bytes
+    IconvConverter source{}; // codePage to UTF-32
+    std::array<IconvConverter, 5> multibyte{}; // the code pages of \M+1 to \M+5 to UTF-32
+    IconvConverter codePage437{};              // UTF-32 to code page 437
+    unsigned unavailable = 0;            // converters iconv could not open (bits), not tried again
+    std::int64_t replacedCharacters = 0; // characters written as "?"
+    std::u32string characters{};         // the text being decoded, its storage kept
+};
 
 struct DxfToTarnTranslation {
     ShellState& shell;          // messages, host files, source and target text
@@ -48,6 +72,8 @@ struct DxfToTarnTranslation {
     bool sourceEnded = false;
 
     WorkDirectory workDirectory{}; // private directory of the *.BLK and *.COL files
+
+    TextEncoding textEncoding{}; // how the drawing's texts are read into code page 437
 
     // The statement line the writers build, kept so that its storage serves
     // every statement of the translation.

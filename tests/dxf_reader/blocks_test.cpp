@@ -426,9 +426,9 @@ TEST(BlockMessages, NestingAndUnknownEntities) {
     };
     const std::vector<Case> cases{
         {"an entity the translation does not know",
-         dxf({"  0", "HATCH", "  8", "0", " 10", "1", "  0", "POINT"}),
+         dxf({"  0", "WIPEOUT", "  8", "0", " 10", "1", "  0", "POINT"}),
          {"point (0 0 0)"},
-         {"20. Invalid entity (HATCH) in block B"}},
+         {"20. Invalid entity (WIPEOUT) in block B"}},
         {"a polyline inside a polyline",
          dxf({"  0", "POLYLINE", "  0", "POLYLINE", " 70", "8", "  0", "SEQEND"}),
          {"begin 2D", "begin 3D", "end"},
@@ -452,7 +452,7 @@ TEST(BlockMessages, NestingAndUnknownEntities) {
 TEST(BlockMessages, FileThatCannotBeCreatedStoresNothing) {
     BlocksRig rig;
     rig.fixture.files.failCreate("*DOOR.BLK");
-    rig.blocks(block("DOOR", {}, dxf({"  0", "HATCH", "  0", "LINE", " 11", "1"})) +
+    rig.blocks(block("DOOR", {}, dxf({"  0", "WIPEOUT", "  0", "LINE", " 11", "1"})) +
                block("WALL", {}, dxf({"  0", "LINE", " 11", "2"})));
     // The unknown entity of a block that is not stored is not reported.
     EXPECT_EQ(rig.messages, Lines{"28. Unable to write block file (DOOR)"});

@@ -329,12 +329,51 @@ TEST(DxfToTarnFile, LinesEndingInLineFeedAloneReadAsCrLf) {
 
 TEST(DxfToTarnFile, UnknownSectionsAreScannedAsCodeAndNamePairs) {
     ImportRig rig;
-    rig.openJob(lines({"  0", "SECTION", "  2", "CLASSES", "  0", "CLASS", "  1", "X", "  0",
-                       "ENDSEC"}) +
-                ENTITIES_ONLY);
+    rig.openJob(
+        lines({"  0", "SECTION", "  2", "LEGEND", "  0", "CLASS", "  1", "X", "  0", "ENDSEC"}) +
+        ENTITIES_ONLY);
     translateDxfToTarnWithOptions(rig.shell, {});
     EXPECT_EQ(rig.target(), lines({OPENING_VIEW, LINE_STATEMENT, "AUTO   ", "REDRAW "}));
     EXPECT_EQ(rig.messages, (std::vector<Shown>{{18, "Group code 1 read: 0 expected"}}));
+}
+
+// The sections of later releases that hold no drawing entity are passed
+// over whole, whatever codes they hold (a 0 inside them names an object, a
+// class or an image line, not a section); so are comments between sections.
+// THUMBNAILIMAGE is not taken for TABLES by its first letter.
+TEST(DxfToTarnFile, SectionsOfLaterReleasesArePassedOverSilently) {
+    for (const std::string_view section : {"CLASSES", "OBJECTS", "THUMBNAILIMAGE", "ACDSDATA"}) {
+        SCOPED_TRACE(std::string(section));
+        ImportRig rig;
+        rig.openJob(lines({"999", "written by a test",
+                           "  0", "SECTION",
+                           "  2", std::string(section),
+                           "  0", "CLASS",
+                           "  1", "X",
+                           " 90", "12",
+                           "310", "0A1B",
+                           "  0", "DICTIONARY",
+                           "  5", "C",
+                           "102", "{ACAD_REACTORS",
+                           "330", "0",
+                           "102", "}",
+                           "  0", "ENDSEC",
+                           "999", "between sections"}) +
+                    ENTITIES_ONLY);
+        translateDxfToTarnWithOptions(rig.shell, {});
+        EXPECT_EQ(rig.target(), lines({OPENING_VIEW, LINE_STATEMENT, "AUTO   ", "REDRAW "}));
+        EXPECT_TRUE(rig.messages.empty()) << rig.messages.size() << " messages";
+        EXPECT_EQ(rig.shell.entityCount, 1);
+    }
+}
+
+TEST(DxfToTarnFile, SourceEndingInsideASkippedSectionEndsInOrder) {
+    ImportRig rig;
+    rig.openJob(lines({"  0", "SECTION", "  2", "OBJECTS", "  0", "DICTIONARY", "  5", "C"}));
+    translateDxfToTarnWithOptions(rig.shell, {});
+    EXPECT_EQ(rig.target(), lines({OPENING_VIEW, "AUTO   ", "REDRAW "}));
+    EXPECT_EQ(rig.messages, (std::vector<Shown>{{27, "end of file read: ENDSEC expected"}}));
+    EXPECT_EQ(rig.shell.entityCount, 0);
 }
 
 TEST(DxfToTarnFile, ASourceThatEndsEarlyEndsInOrderWithOneMessage) {

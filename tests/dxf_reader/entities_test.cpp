@@ -157,10 +157,22 @@ TEST(TranslateEntities, EachKindOfEntity) {
          "TEXT    1.000000, 2.000000, `HELLO\n"
          "`, 0.000000, 2.500000, 0.930000, 1, 15, 0, 1, 0, 0\n",
          1},
-        {"ShapeAttdefEndblkWriteNothing", TarnVersion::D,
-         entity("SHAPE", {{10, "1"}, {20, "1"}, {2, "S"}}) +
-             entity("ATTDEF", {{10, "1"}, {20, "1"}, {1, "X"}, {2, "TAG"}}) + entity("ENDBLK"),
-         "", 3},
+        {"ShapeAndEndblkWriteNothing", TarnVersion::D,
+         entity("SHAPE", {{10, "1"}, {20, "1"}, {2, "S"}}) + entity("ENDBLK"), "", 2},
+        // An ATTDEF is drawn as the text of its default value, or of its tag
+        // when it has none; an invisible one (flag 1) is not drawn.
+        {"AttdefAsItsDefaultValue", TarnVersion::D,
+         entity("ATTDEF", {{10, "1"}, {20, "1"}, {1, "X"}, {2, "TAG"}}),
+         "TEXT    1.000000, 1.000000, `X\n"
+         "`, 0.000000, 0.000000, 0.930000, 1, 15, 0, 1, 0, 0\n",
+         1},
+        {"AttdefWithoutDefaultAsItsTag", TarnVersion::D,
+         entity("ATTDEF", {{10, "3"}, {20, "4"}, {40, "2"}, {1, "  "}, {2, "TAG"}, {70, "2"}}),
+         "TEXT    3.000000, 4.000000, `TAG\n"
+         "`, 0.000000, 2.000000, 0.930000, 1, 15, 0, 1, 0, 0\n",
+         1},
+        {"InvisibleAttdefWritesNothing", TarnVersion::D,
+         entity("ATTDEF", {{10, "1"}, {20, "1"}, {1, "X"}, {2, "TAG"}, {70, "9"}}), "", 1},
         // DXF corners 1, 2, 4, 3 go round a SOLID or TRACE: corners 3 and 4
         // swap, so the edges go round the square (elevation on every corner).
         {"SolidCornersSwapped", TarnVersion::B, entity("SOLID", {{38, "2"}}) + SQUARE_CORNERS,
@@ -764,13 +776,15 @@ TEST(TranslateEntities, NestingOfSequences) {
 
 TEST(TranslateEntities, UnknownEntitySkippedWithMessage21) {
     EntitiesRig rig;
-    const std::string source = entity("MTEXT", {{8, "NOTES"}, {1, "Hello"}, {10, "5"}}) +
+    const std::string source = entity("WIPEOUT", {{8, "NOTES"}, {1, "Hello"}, {10, "5"}}) +
                                entity("LINE", {{10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
     EXPECT_EQ(rig.run(source), crlf("LINE    0.000000, 0.000000, 0.000000, 1.000000, 0.000000, "
                                     "0.000000, 15, 0, 1, 0, 0\n"));
     // The skipped entity's layer is never looked at (no message 25).
-    EXPECT_EQ(rig.messages, Messages{"21. Invalid entity (MTEXT) in Entity Section"});
+    EXPECT_EQ(rig.messages, Messages{"21. Invalid entity (WIPEOUT) in Entity Section"});
     EXPECT_EQ(rig.fixture.shell.entityCount, 1);
+    const std::vector<std::pair<std::string, std::int64_t>> dropped{{"WIPEOUT", 1}};
+    EXPECT_EQ(rig.fixture.shell.droppedKinds, dropped);
 }
 
 // A section whose first code is not 0: message 18, and its value line is
@@ -948,7 +962,7 @@ TEST(TranslateEntities, EmptySection) {
 // green right-aligned in five places.
 TEST(TranslateEntities, EntityCountOnTheStatusLine) {
     EntitiesRig rig;
-    const std::string source = entity("LINE", {{11, "1"}}) + entity("MTEXT", {{1, "X"}}) +
+    const std::string source = entity("LINE", {{11, "1"}}) + entity("WIPEOUT", {{1, "X"}}) +
                                entity("POINT") + entity("SHAPE");
     rig.run(source);
     EXPECT_EQ(rig.fixture.shell.entityCount, 3);
@@ -982,9 +996,9 @@ TEST(TranslateEntities, SourceEndsInsideTheSection) {
          {ended},
          1},
         {"InsideAnUnknownEntity",
-         "  0\nMTEXT\n  8\nNOTES\n",
+         "  0\nWIPEOUT\n  8\nNOTES\n",
          "",
-         {"21. Invalid entity (MTEXT) in Entity Section", ended},
+         {"21. Invalid entity (WIPEOUT) in Entity Section", ended},
          0},
         {"InsideAPolyline",
          entity("POLYLINE", {{66, "1"}}) + vertex("0", "0") + vertex("1", "0") + "  0\n",

@@ -2,6 +2,7 @@
 
 #include "dxf_reader/dxf_to_tarn.h"
 #include "dxf_reader/tables_import.h"
+#include "shell/messages.h"
 #include "support/shell_fixture.h"
 #include "tarn_writer/text_fonts.h"
 #include "tarn_writer/translation.h"
@@ -23,7 +24,7 @@ constexpr std::string_view OPENING_VIEW = "VIEW    1,  1.0000,  0.0000,  0.0000,
                                           "  1.0000,  0.0000,  0.0000,  0.0000,  1.0000\r\n";
 constexpr std::string_view CLOSING_LINES = "AUTO   \r\nREDRAW \r\n";
 constexpr int FIRST_MESSAGE = 1;
-constexpr int LAST_MESSAGE = 35;
+constexpr int LAST_MESSAGE = MESSAGE_COUNT;
 
 // Messages of the TARN reader that only a malformed TARN file raises: array
 // dimension errors, array data errors, an array name too long, an unknown

@@ -57,6 +57,7 @@ TEST(ComposeMessage, EveryTemplateWithItsInsertsAndColour) {
         {33, "View AAA not translatable into ECS", LIGHT_GREEN},
         {34, "Duplicate block file (AAA)", LIGHT_RED},
         {35, "TEXT entity exceeds 10 lines", LIGHT_GREEN},
+        {36, "Characters not in code page 437 written as ? (AAA)", LIGHT_GREEN},
     };
     static_assert(std::size(CASES) == MESSAGE_COUNT);
     for (const Case& c : CASES) {

@@ -1,0 +1,78 @@
+#include "dxf_reader/later_releases.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zentrav {
+
+namespace {
+
+// The 12 characters readName keeps of THUMBNAILIMAGE.
+constexpr std::array<std::string_view, 4> SKIPPED_SECTIONS{"CLASSES", "OBJECTS", "THUMBNAILIMA",
+                                                           "ACDSDATA"};
+
+constexpr std::array<std::string_view, 44> LEFT_OUT_ENTITIES{
+    "3DSOLID",
+    "ACAD_PROXY_ENTITY",
+    "ACAD_TABLE",
+    "ARCALIGNEDTEXT",
+    "ARC_DIMENSION",
+    "BODY",
+    "CAMERA",
+    "DGNUNDERLAY",
+    "DWFUNDERLAY",
+    "EXTRUDEDSURFACE",
+    "GEOPOSITIONMARKER",
+    "HELIX",
+    "IMAGE",
+    "LARGE_RADIAL_DIMENSION",
+    "LIGHT",
+    "LOFTEDSURFACE",
+    "MESH",
+    "MLEADER",
+    "MLINE",
+    "MPOLYGON",
+    "MULTILEADER",
+    "NURBSURFACE",
+    "OLE2FRAME",
+    "OLEFRAME",
+    "PDFUNDERLAY",
+    "PLANESURFACE",
+    "POINTCLOUD",
+    "POINTCLOUDEX",
+    "RAY",
+    "REGION",
+    "REVOLVEDSURFACE",
+    "RTEXT",
+    "SECTION",
+    "SUN",
+    "SURFACE",
+    "SWEPTSURFACE",
+    "TABLE",
+    "TOLERANCE",
+    "UNDERLAY",
+    "VIEWPORT",
+    "WIPEOUT",
+    "XLINE",
+    "ACIDBLOCKREFERENCE",
+    "ACAD_PROXY_OBJECT",
+};
+
+} // namespace
+
+bool isLaterReleaseCode(int code) {
+    return code == 5 || code == 105 || (code >= 90 && code <= 209) ||
+           (code >= 240 && code <= 481) || code == 999 || (code >= 1000 && code <= 1071);
+}
+
+bool isSkippedSectionName(std::string_view section) {
+    return std::find(SKIPPED_SECTIONS.begin(), SKIPPED_SECTIONS.end(), section) !=
+           SKIPPED_SECTIONS.end();
+}
+
+bool isLeftOutEntityName(std::string_view name) {
+    return std::find(LEFT_OUT_ENTITIES.begin(), LEFT_OUT_ENTITIES.end(), name) !=
+           LEFT_OUT_ENTITIES.end();
+}
+
+} // namespace zentrav
