@@ -1,18 +1,21 @@
 #include "app/command_line.h"
 
-#include "platform/fatal_io_error.h"
-#include "platform/terminal.h"
-#include "shell/console.h"
-#include "shell/job_setup.h"
+#include "app/batch_report.h"
+#include "app/drawing_job.h"
+#include "app/parallel_batch.h"
+#include "app/progress_line.h"
 #include "tarn_writer/text_fonts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <unistd.h>
 
 namespace zentrav {
 
@@ -26,6 +29,8 @@ CommandLine badCommandLine(std::string problem) {
     commandLine.problem = std::move(problem);
     return commandLine;
 }
+
+constexpr int MAX_JOBS = 1024; // the most worker processes --jobs takes
 
 char upperCase(char character) {
     return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
@@ -122,11 +127,19 @@ CommandLine readTranslationRequest(const std::vector<std::string>& arguments) {
     const bool tarnToDxf = arguments[0] == "--tarn-to-dxf";
     TarnToDxfAnswers tarnAnswers;
     DxfToTarnAnswers dxfAnswers;
+    BatchOptions batch;
     std::vector<std::string> paths;
     std::set<std::string> seen;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (!optionsEnded && argument == "-q") {
+            if (!seen.insert("--quiet").second) {
+                return badCommandLine("-q given twice");
+            }
+            batch.quiet = true;
+            continue;
+        }
         if (optionsEnded || !argument.starts_with("--")) {
             paths.push_back(argument);
             continue;
@@ -143,8 +156,9 @@ CommandLine readTranslationRequest(const std::vector<std::string>& arguments) {
             value = argument.substr(equals + 1);
             hasValue = true;
         }
-        const std::string_view valued[] = {"--dxf-version",     "--dims",         "--blend",
-                                           "--spline-segments", "--tarn-version", "--font"};
+        const std::string_view valued[] = {
+            "--dxf-version",  "--dims", "--blend", "--spline-segments",
+            "--tarn-version", "--font", "--jobs",  "--report"};
         const bool takesValue =
             std::find(std::begin(valued), std::end(valued), name) != std::end(valued);
         if (takesValue && !hasValue) {
@@ -162,7 +176,18 @@ CommandLine readTranslationRequest(const std::vector<std::string>& arguments) {
                                                 : "--polylines and --lines exclude each other");
         }
         bool valid = true;
-        if (tarnToDxf && name == "--dxf-version") {
+        if (name == "--jobs") {
+            valid = numberValue(value, 0, MAX_JOBS, batch.jobs);
+        } else if (name == "--recursive") {
+            batch.recursive = true;
+        } else if (name == "--skip-existing") {
+            batch.skipExisting = true;
+        } else if (name == "--report") {
+            valid = !value.empty();
+            batch.reportFile = value;
+        } else if (name == "--quiet") {
+            batch.quiet = true;
+        } else if (tarnToDxf && name == "--dxf-version") {
             valid = letterValue(value, "ABCD", tarnAnswers.dxfVersion);
         } else if (tarnToDxf && name == "--dims") {
             valid = numberValue(value, 2, 4, tarnAnswers.dims);
@@ -197,15 +222,21 @@ CommandLine readTranslationRequest(const std::vector<std::string>& arguments) {
             return badCommandLine("bad value for " + name + ": " + value);
         }
     }
-    if (paths.size() != 2) {
+    if (paths.size() < 2) {
         return badCommandLine(arguments[0] + " needs SOURCE and TARGET");
     }
     CommandLine commandLine;
     commandLine.mode = tarnToDxf ? CommandMode::TarnToDxf : CommandMode::DxfToTarn;
     commandLine.translation.tarnToDxf = settleTarnToDxfOptions(tarnAnswers);
     commandLine.translation.dxfToTarn = settleDxfImportOptions(dxfAnswers);
-    commandLine.translation.source = paths[0];
-    commandLine.translation.target = paths[1];
+    commandLine.translation.target = paths.back();
+    paths.pop_back();
+    commandLine.translation.sources = std::move(paths);
+    if (batch.jobs == 0) {
+        const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+        batch.jobs = processors > 0 ? static_cast<int>(std::min<long>(processors, MAX_JOBS)) : 1;
+    }
+    commandLine.translation.batch = std::move(batch);
     return commandLine;
 }
 
@@ -281,6 +312,8 @@ std::string helpText() {
     text += TARN_TO_DXF_USAGE;
     text += '\n';
     text += DXF_TO_TARN_USAGE;
+    text += '\n';
+    text += BATCH_USAGE;
     text += "\n\n"
             "ZENTRAV translates CAD drawings between TARN (.TRN) and DXF (.DXF) in a\n"
             "full-screen text window of 80 x 25 characters.\n\n"
@@ -333,7 +366,28 @@ std::string helpText() {
             "on standard output, N being the count the full screen's summary shows: the\n"
             "statements read from a TARN source, the entities of a DXF source's ENTITIES\n"
             "section. Exit status: 0 done (warnings included), 1 a file could not be read\n"
-            "or written, 2 a bad command line.\n";
+            "or written, 2 a bad command line.\n"
+            "\n"
+            "Batches (options of both scriptable forms):\n"
+            "  SOURCE... TARGET         several sources (files, wildcards, directories)\n"
+            "                           into the directory TARGET\n"
+            "  --recursive              a directory SOURCE is walked in name order; it\n"
+            "                           takes the files ending in .TRN (or .DXF, for\n"
+            "                           --dxf-to-tarn) in any case, leaves out names\n"
+            "                           beginning with . and does not follow links to\n"
+            "                           directories; each target goes under TARGET at its\n"
+            "                           source's path below SOURCE, directories made as\n"
+            "                           needed\n"
+            "  --skip-existing          leave a target that exists and is newer than its\n"
+            "                           source: \"SOURCE -> TARGET: skipped\"\n"
+            "  --jobs N                 N worker processes side by side (0: one for each\n"
+            "                           processor; default 1); the targets are the same\n"
+            "                           bytes and the lines come in input order\n"
+            "  --report FILE.json       a JSON report: one record per drawing and the\n"
+            "                           totals\n"
+            "  -q, --quiet              no progress line (it is shown only when standard\n"
+            "                           error is a terminal)\n"
+            "One drawing failing does not stop the others; the status is the worst.\n";
     return text;
 }
 
@@ -343,6 +397,8 @@ std::string usageText() {
     text += TARN_TO_DXF_USAGE;
     text += '\n';
     text += DXF_TO_TARN_USAGE;
+    text += '\n';
+    text += BATCH_USAGE;
     text += '\n';
     return text;
 }
@@ -368,6 +424,20 @@ std::string directoryPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The last component of a host path.
+std::string namePart(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.ends_with('/')) {
+        trimmed.pop_back();
+    }
+    const std::size_t slash = trimmed.rfind('/');
+    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+std::string withSlash(const std::string& directory) {
+    return directory.ends_with('/') ? directory : directory + '/';
+}
+
 // True when the two paths name one file: the same file on the host, or the
 // same path once made absolute (also when it does not exist yet).
 bool sameFile(const std::string& a, const std::string& b) {
@@ -380,85 +450,10 @@ bool sameFile(const std::string& a, const std::string& b) {
     return !error && first == second;
 }
 
-// The translation of one drawing with its options bound.
-using BoundTranslation = std::function<void(ShellState& shell)>;
-
-// What differs between the two directions on the scriptable command line.
-struct ScriptedDirection {
-    BoundTranslation translate;
-    std::string_view targetExtension; // "DXF" or "TRN", without the "."
-};
-
-// One drawing of the run.
-struct CommandJob {
-    std::string source;
-    std::string target;
-};
-
 // Raised when standard output no longer takes the run's lines: the run
 // ends, as after any failed write.
 struct OutputFailed {
     std::string reason;
-};
-
-constexpr int MESSAGE_NO_TEMPORARY_SPACE = 9; // the target lacks what its work files held
-
-// The numbered messages of the translation, one line "SOURCE: N. text"
-// each, collected and written to err in large pieces.
-struct MessageLines {
-    std::ostream& err;
-    std::string source{}; // the drawing the messages are about
-    std::string pending{};
-    bool workFilesFailed = false; // message 9 came in this drawing
-
-    void add(int number, const std::string& text) {
-        pending += source;
-        pending += ": ";
-        pending += std::to_string(number);
-        pending += ". ";
-        pending += text;
-        pending += '\n';
-        workFilesFailed = workFilesFailed || number == MESSAGE_NO_TEMPORARY_SPACE;
-        if (pending.size() >= TextWriter::BUFFER_SIZE) {
-            flush();
-        }
-    }
-    void flush() {
-        err << pending;
-        err.flush();
-        pending.clear();
-    }
-};
-
-// Whatever way a run ends (completed, failed, interrupted): the messages
-// written out.
-struct CommandRunGuard {
-    MessageLines& messages;
-
-    ~CommandRunGuard() {
-        try {
-            messages.flush();
-        } catch (...) {
-            // Already ending: the run's own status is what matters.
-        }
-    }
-};
-
-// The files of one drawing's job: on every way out, a target still pending
-// is dropped (an existing target stays as it was) and a source still open
-// is closed.
-struct JobFilesGuard {
-    ShellState& shell;
-
-    ~JobFilesGuard() {
-        dropPendingTarget(shell);
-        if (shell.targetText.isOpen()) {
-            shell.targetText.abandon();
-        }
-        if (shell.sourceText.isOpen()) {
-            shell.sourceText.close();
-        }
-    }
 };
 
 // One line "zentrav: <operation> failed: <file>: <reason>" on err.
@@ -468,98 +463,6 @@ void reportFailure(std::ostream& err,
                    const std::string& reason) {
     err << "zentrav: " << operation << " failed: " << file << ": " << reason << '\n';
     err.flush();
-}
-
-std::string reasonOf(int error, std::string_view otherwise) {
-    return error != 0 ? std::strerror(error) : std::string(otherwise);
-}
-
-// Translates one drawing; true when it completed and its target is in place.
-bool runCommandJob(ShellState& shell,
-                   const CommandJob& job,
-                   const ScriptedDirection& direction,
-                   MessageLines& messages,
-                   std::ostream& out) {
-    messages.source = job.source;
-    messages.workFilesFailed = false;
-    std::error_code error;
-    const fs::file_status status = fs::status(job.source, error);
-    if (!fs::exists(status) || fs::is_directory(status)) {
-        const std::string reason = fs::is_directory(status) ? "Is a directory"
-                                   : error                  ? error.message()
-                                                            : "No such file or directory";
-        reportFailure(messages.err, "open", job.source, reason);
-        return false;
-    }
-    errno = 0;
-    std::unique_ptr<InputStream> source = shell.files.openRead(hostName(job.source));
-    if (source == nullptr) {
-        reportFailure(messages.err, "open", job.source, reasonOf(errno, "cannot be read"));
-        return false;
-    }
-    const std::string target = hostName(job.target);
-    std::string temporaryName;
-    try {
-        JobFilesGuard files{shell};
-        // The target's temporary file also proves its directory writable;
-        // the translation's work directory goes beside it.
-        errno = 0;
-        if (!createPendingTarget(shell, target, "." + std::string(direction.targetExtension))) {
-            throw FatalIoError("create", target, reasonOf(errno, "cannot be created"));
-        }
-        temporaryName = shell.pendingTarget.temporaryName;
-        // Beside a device (/dev/null) there is no place for work files: they
-        // go to the host's temporary directory then.
-        shell.workDirectoryNear =
-            shell.pendingTarget.inPlace ? (fs::temp_directory_path() / "TARGET").string() : target;
-        shell.sourceText.open(std::move(source), job.source);
-        shell.sourceName = job.source;
-        shell.targetName = job.target;
-        shell.problemCount = 0;
-        shell.messageRow = 1;
-        shell.entityCount = -1;
-        direction.translate(shell);
-        messages.flush();
-        if (shell.entityCount < 0) {
-            reportFailure(messages.err, "translation", job.source, "it did not complete");
-            return false;
-        }
-        if (messages.workFilesFailed) {
-            // Without its work files the target lacks tables, blocks or
-            // shapes: not a translation to put in place.
-            reportFailure(messages.err, "translation", job.source,
-                          "its work files could not be written beside " + job.target);
-            return false;
-        }
-        if (shell.targetText.isOpen()) {
-            shell.targetText.close();
-        }
-        settleTarget(shell);
-    } catch (const FatalIoError& failure) {
-        messages.flush();
-        // The temporary file and the host names stand for the paths given.
-        std::string file = failure.file;
-        if ((!temporaryName.empty() && file == temporaryName) || file == target) {
-            file = job.target;
-        } else if (file == hostName(job.source)) {
-            file = job.source;
-        }
-        reportFailure(messages.err, failure.operation, file, failure.reason);
-        return false;
-    } catch (const std::exception& failure) {
-        // A fault of the program (no memory, a question asked where no
-        // terminal is): this drawing fails, its work files go all the same.
-        messages.flush();
-        reportFailure(messages.err, "translation", job.source, failure.what());
-        return false;
-    }
-    errno = 0;
-    out << job.source << " -> " << job.target << ": " << shell.entityCount << " entities\n";
-    out.flush();
-    if (!out) {
-        throw OutputFailed{reasonOf(errno, "the output is closed")};
-    }
-    return true;
 }
 
 int badRequest(std::ostream& err, const std::string& problem) {
@@ -578,47 +481,199 @@ std::string targetFileName(const std::string& sourceName, std::string_view exten
     return stem + '.' + std::string(extension);
 }
 
-// The run of either direction: each drawing (every match of a wildcard
-// source, in name order) translated on its own, in a shell without a
-// terminal whose options stay in memory.
-int runTranslationCommand(HostFiles& files,
-                          const TranslationRequest& request,
-                          const ScriptedDirection& direction,
-                          std::ostream& out,
-                          std::ostream& err) {
-    // The jobs: one drawing, or every match of a wildcard in the source's
-    // last component, each into the target directory under its own name.
-    std::vector<CommandJob> jobs;
-    const std::string sourceDirectory = directoryPart(request.source);
-    if (hasWildcard(sourceDirectory)) {
-        return badRequest(err, "a wildcard may stand only in the last part of SOURCE: " +
-                                   request.source);
+// True when name ends in "." and extension, in any case.
+bool hasExtension(const std::string& name, std::string_view extension) {
+    if (name.size() <= extension.size() + 1 || name[name.size() - extension.size() - 1] != '.') {
+        return false;
     }
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        if (upperCase(name[name.size() - extension.size() + i]) != extension[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The drawings under a directory, for --recursive: its entries in name
+// order (byte order), a subdirectory walked where its name stands; the
+// files with the source extension taken, names beginning with "." left
+// out (hidden files, and the temporary files and work directories of
+// runs going on), links to directories not followed, so a walk always
+// ends. Each target lies at the source's path below the directory, under
+// targetDirectory.
+void walkDirectory(const std::string& directory,
+                   const std::string& targetDirectory,
+                   const ScriptedDirection& direction,
+                   std::vector<CommandJob>& jobs,
+                   std::vector<std::string>& unreadable) {
+    std::vector<std::pair<std::string, bool>> entries; // name, is a directory
+    std::error_code error;
+    fs::directory_iterator iterator(directory, error);
+    if (error) {
+        unreadable.push_back(directory + ": " + error.message());
+        return;
+    }
+    for (const fs::directory_entry& entry : iterator) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.') {
+            continue;
+        }
+        std::error_code kindError;
+        if (entry.is_directory(kindError) && !entry.is_symlink(kindError)) {
+            entries.emplace_back(name, true);
+        } else if (hasExtension(name, direction.sourceExtension) &&
+                   entry.is_regular_file(kindError)) {
+            entries.emplace_back(name, false);
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& [name, isDirectory] : entries) {
+        if (isDirectory) {
+            walkDirectory(directory + name + '/', targetDirectory + name + '/', direction, jobs,
+                          unreadable);
+        } else {
+            jobs.push_back({directory + name,
+                            targetDirectory + targetFileName(name, direction.targetExtension),
+                            true});
+        }
+    }
+}
+
+// The jobs of the request: one drawing into TARGET, or for a wildcard,
+// several sources or a walked directory, every drawing into the directory
+// TARGET. Returns -1 when the jobs are listed, else the status to end with
+// (a problem already written to err).
+int listJobs(HostFiles& files,
+             const TranslationRequest& request,
+             const ScriptedDirection& direction,
+             std::vector<CommandJob>& jobs,
+             std::ostream& err) {
     std::error_code error;
     const bool targetIsDirectory = fs::is_directory(request.target, error);
-    if (hasWildcard(request.source)) {
-        if (!targetIsDirectory) {
-            return badRequest(err, "TARGET must be a directory when SOURCE holds a wildcard: " +
-                                       request.target);
+    const std::string& first = request.sources.front();
+    if (!request.batch.recursive) {
+        for (const std::string& source : request.sources) {
+            if (!hasWildcard(source) && fs::is_directory(source, error)) {
+                return badRequest(err, "SOURCE is a directory (--recursive translates the "
+                                       "drawings under it): " +
+                                           source);
+            }
         }
-        const std::string targetDirectory =
-            request.target.ends_with('/') ? request.target : request.target + '/';
-        for (const std::string& name : files.findFiles(hostName(request.source))) {
-            jobs.push_back({sourceDirectory + name,
-                            targetDirectory + targetFileName(name, direction.targetExtension)});
+    }
+    const bool walked = request.batch.recursive && fs::is_directory(first, error);
+    if (request.sources.size() == 1 && !hasWildcard(first) && !walked) {
+        if (hasWildcard(directoryPart(first))) {
+            return badRequest(err,
+                              "a wildcard may stand only in the last part of SOURCE: " + first);
         }
-        if (jobs.empty()) {
-            err << "zentrav: no file matches " << request.source << '\n';
-            err.flush();
-            return STATUS_FILE_FAILED;
-        }
-    } else {
         if (targetIsDirectory) {
             return badRequest(err, "TARGET is a directory: " + request.target);
         }
-        jobs.push_back({request.source, request.target});
+        jobs.push_back({first, request.target, false});
+        return -1;
+    }
+    if (!targetIsDirectory) {
+        const std::string why = request.sources.size() > 1 ? "there are several sources"
+                                : walked                   ? "SOURCE is a directory"
+                                                           : "SOURCE holds a wildcard";
+        return badRequest(err, "TARGET must be a directory when " + why + ": " + request.target);
+    }
+    const std::string targetDirectory = withSlash(request.target);
+    std::vector<std::string> unreadable;
+    for (const std::string& source : request.sources) {
+        const std::string sourceDirectory = directoryPart(source);
+        if (hasWildcard(sourceDirectory)) {
+            return badRequest(err,
+                              "a wildcard may stand only in the last part of SOURCE: " + source);
+        }
+        if (hasWildcard(source)) {
+            const std::vector<std::string> names = files.findFiles(hostName(source));
+            if (names.empty()) {
+                err << "zentrav: no file matches " << source << '\n';
+                err.flush();
+                return STATUS_FILE_FAILED;
+            }
+            for (const std::string& name : names) {
+                jobs.push_back({sourceDirectory + name,
+                                targetDirectory + targetFileName(name, direction.targetExtension),
+                                false});
+            }
+        } else if (request.batch.recursive && fs::is_directory(source, error)) {
+            walkDirectory(withSlash(source), targetDirectory, direction, jobs, unreadable);
+        } else {
+            jobs.push_back(
+                {source,
+                 targetDirectory + targetFileName(namePart(source), direction.targetExtension),
+                 false});
+        }
+    }
+    for (const std::string& problem : unreadable) {
+        err << "zentrav: read failed: " << problem << '\n';
+    }
+    if (!unreadable.empty()) {
+        err.flush();
+        return STATUS_FILE_FAILED;
+    }
+    if (jobs.empty()) {
+        err << "zentrav: no drawing to translate under " << first << '\n';
+        err.flush();
+        return STATUS_FILE_FAILED;
+    }
+    return -1;
+}
+
+// Where the run stands, for the progress line.
+struct RunProgress {
+    std::vector<std::uint64_t> sizes{}; // of each job's source
+    std::int64_t filesDone = 0;
+    std::uint64_t bytesFinished = 0; // sizes of the jobs delivered
+    std::uint64_t bytesTotal = 0;
+    int passes = 1;
+
+    // The share of a source read, in its bytes.
+    std::uint64_t readOf(std::size_t index, std::uint64_t bytesRead) const {
+        const std::uint64_t expected = sizes[index] * static_cast<std::uint64_t>(passes);
+        return expected == 0 ? 0
+                             : std::min(bytesRead, expected) / static_cast<std::uint64_t>(passes);
+    }
+    ProgressState state(const std::vector<CommandJob>& jobs,
+                        const std::vector<RunningJob>& running) const {
+        ProgressState state;
+        state.filesDone = filesDone;
+        state.filesTotal = static_cast<std::int64_t>(jobs.size());
+        state.bytesDone = bytesFinished;
+        state.bytesTotal = bytesTotal;
+        for (const RunningJob& job : running) {
+            state.bytesDone += readOf(job.index, job.bytesRead);
+        }
+        if (!running.empty()) {
+            const RunningJob& current = running.front();
+            state.currentName = jobs[current.index].source;
+            const std::uint64_t size = sizes[current.index];
+            state.currentPercent =
+                size == 0 ? 0
+                          : static_cast<int>(std::min<std::uint64_t>(
+                                99, readOf(current.index, current.bytesRead) * 100 / size));
+        }
+        return state;
+    }
+};
+
+// The run of either direction: every drawing translated on its own, one
+// after the other or by worker processes, the lines of each in input order.
+int runTranslationCommand(HostFiles& files,
+                          const TranslationRequest& request,
+                          const ScriptedDirection& direction,
+                          std::string_view directionName,
+                          std::ostream& out,
+                          std::ostream& err) {
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<CommandJob> jobs;
+    if (const int status = listJobs(files, request, direction, jobs, err); status >= 0) {
+        return status;
     }
     std::set<std::string> targets;
+    std::error_code error;
     for (const CommandJob& job : jobs) {
         if (sameFile(job.source, job.target)) {
             return badRequest(err, "SOURCE and TARGET name the same file: " + job.target);
@@ -629,35 +684,110 @@ int runTranslationCommand(HostFiles& files,
             return badRequest(err, "two drawings would be translated into " + job.target);
         }
     }
+    const std::string& reportFile = request.batch.reportFile;
+    if (!reportFile.empty()) {
+        for (const CommandJob& job : jobs) {
+            if (sameFile(reportFile, job.source) || sameFile(reportFile, job.target)) {
+                return badRequest(err, "the report would replace a drawing: " + reportFile);
+            }
+        }
+    }
 
-    // A shell without a terminal: no dialog runs, messages are echoed, and
-    // no CTRL.VAR is read, written or deleted.
-    const std::unique_ptr<Terminal> terminal = makeNullTerminal();
-    Console console{.terminal = *terminal};
-    ShellState shell{.console = console, .files = files};
-    shell.optionsInMemory = true;
-    MessageLines messages{err};
-    shell.messageEcho = [&messages](int number, const std::string& text) {
-        messages.add(number, text);
-    };
-    CommandRunGuard guard{messages};
+    ReportFile report;
+    if (!reportFile.empty()) {
+        std::string reason;
+        if (!report.open(reportFile, reason)) {
+            reportFailure(err, "create", reportFile, reason);
+            return STATUS_FILE_FAILED;
+        }
+    }
 
-    int status = STATUS_COMPLETED;
-    try {
+    const DrawingJobOptions options{.skipExisting = request.batch.skipExisting,
+                                    .summarizeTarget = !reportFile.empty()};
+    ProgressLine progress(err, request.batch.progress, terminalColumns(STDERR_FILENO));
+    RunProgress where;
+    where.passes = direction.sourcePasses;
+    where.sizes.resize(jobs.size());
+    if (request.batch.progress) {
         for (std::size_t i = 0; i < jobs.size(); ++i) {
-            // Every drawing is translated as the first of a job, with the
-            // options given: the same translation the dialog gives.
-            shell.menuChoice = jobs.size() > 1 ? 'C' : 'A';
-            shell.jobCounter = 1;
-            shell.batchMode = i + 1 < jobs.size();
-            if (!runCommandJob(shell, jobs[i], direction, messages, out)) {
-                status = STATUS_FILE_FAILED;
+            const std::uintmax_t size = fs::file_size(jobs[i].source, error);
+            where.sizes[i] = error ? 0 : size;
+            where.bytesTotal += where.sizes[i];
+        }
+    }
+    std::vector<DrawingRecord> records(jobs.size());
+    int status = STATUS_COMPLETED;
+    const auto deliver = [&](std::size_t index, const std::string& errors,
+                             DrawingOutcome& outcome) {
+        progress.clear();
+        if (!errors.empty()) {
+            err << errors;
+            err.flush();
+        }
+        if (outcome.record.status == DrawingStatus::Failed) {
+            status = STATUS_FILE_FAILED;
+        }
+        records[index] = std::move(outcome.record);
+        ++where.filesDone;
+        where.bytesFinished += where.sizes[index];
+        if (!outcome.outputLine.empty()) {
+            errno = 0;
+            out << outcome.outputLine;
+            out.flush();
+            if (!out) {
+                throw OutputFailed{errno != 0 ? std::strerror(errno) : "the output is closed"};
+            }
+        }
+    };
+
+    const std::size_t workers = static_cast<std::size_t>(std::max(1, request.batch.jobs));
+    try {
+        if (workers > 1 && jobs.size() > 1) {
+            ParallelBatch batch;
+            batch.workers = workers;
+            batch.deliver = deliver;
+            batch.tick = [&](const std::vector<RunningJob>& running) {
+                if (progress.due()) {
+                    progress.draw(where.state(jobs, running));
+                }
+            };
+            runParallelBatch(files, jobs, direction, options, batch);
+        } else {
+            for (std::size_t i = 0; i < jobs.size(); ++i) {
+                std::atomic<std::uint64_t> bytesRead{0};
+                DrawingJobIo io;
+                io.writeErrors = [&](std::string_view lines) {
+                    progress.clear();
+                    err << lines;
+                    err.flush();
+                };
+                io.bytesRead = &bytesRead;
+                io.afterRead = [&] {
+                    if (progress.due()) {
+                        progress.draw(where.state(jobs, {{i, bytesRead.load()}}));
+                    }
+                };
+                DrawingOutcome outcome = runDrawingJob(files, jobs[i], direction, options, io);
+                deliver(i, std::string(), outcome);
+                if (progress.due()) {
+                    progress.draw(where.state(jobs, {}));
+                }
             }
         }
     } catch (const OutputFailed& failure) {
-        messages.flush();
+        progress.clear();
         reportFailure(err, "write", "standard output", failure.reason);
         return STATUS_FILE_FAILED;
+    }
+    progress.clear();
+    if (!reportFile.empty()) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::string reason;
+        if (!report.commit(reportText(records, directionName, seconds), reason)) {
+            reportFailure(err, "write", reportFile, reason);
+            status = STATUS_FILE_FAILED;
+        }
     }
     return status;
 }
@@ -669,9 +799,12 @@ int runTarnToDxfCommand(HostFiles& files,
                         const TarnToDxfEntry& translate,
                         std::ostream& out,
                         std::ostream& err) {
+    // Blend B and C read the source a third time: graphics and text apart.
+    const int passes = request.tarnToDxf.textGraphicsBlend == 'A' ? 2 : 3;
     const ScriptedDirection direction{
-        [&](ShellState& shell) { translate(shell, request.tarnToDxf); }, "DXF"};
-    return runTranslationCommand(files, request, direction, out, err);
+        [&](ShellState& shell) { translate(shell, request.tarnToDxf); }, "DXF", "TRN",
+        TargetFormat::Dxf, passes};
+    return runTranslationCommand(files, request, direction, "tarn-to-dxf", out, err);
 }
 
 int runDxfToTarnCommand(HostFiles& files,
@@ -680,8 +813,9 @@ int runDxfToTarnCommand(HostFiles& files,
                         std::ostream& out,
                         std::ostream& err) {
     const ScriptedDirection direction{
-        [&](ShellState& shell) { translate(shell, request.dxfToTarn); }, "TRN"};
-    return runTranslationCommand(files, request, direction, out, err);
+        [&](ShellState& shell) { translate(shell, request.dxfToTarn); }, "TRN", "DXF",
+        TargetFormat::Tarn, 1};
+    return runTranslationCommand(files, request, direction, "dxf-to-tarn", out, err);
 }
 
 } // namespace zentrav

@@ -36,11 +36,29 @@ constexpr int STATUS_BAD_COMMAND_LINE = 2; // the arguments are wrong (a usage l
 // A translation asked for on the scriptable command line: the answers the
 // dialog would have been given, already settled by the dialog's rules for
 // the chosen version, and the two host paths as given.
+// How a run of many drawings goes: the options of both directions that
+// are not the dialog's answers.
+struct BatchOptions {
+    int jobs = 1;              // --jobs: worker processes; 0 given is the number of processors
+    bool recursive = false;    // --recursive: a directory source is walked
+    bool skipExisting = false; // --skip-existing: a target newer than its source stays
+    std::string reportFile{};  // --report: the JSON report's host path; empty: none
+    bool quiet = false;        // -q, --quiet: no progress line
+    // The progress line may be drawn on the error stream: it is a terminal
+    // and -q was not given (main settles this).
+    bool progress = false;
+};
+
 struct TranslationRequest {
     TarnToDxfOptions tarnToDxf{}; // --tarn-to-dxf: blend and spline segments preset too
     DxfImportOptions dxfToTarn{}; // --dxf-to-tarn
-    std::string source;           // host path; its last component may hold * or ?
-    std::string target;           // host path; a directory when source holds a wildcard
+    // Host paths; the last component of each may hold * or ?; a directory
+    // is walked with --recursive.
+    std::vector<std::string> sources{};
+    // Host path: the target file of one source, else the directory that
+    // takes the targets.
+    std::string target{};
+    BatchOptions batch{};
 };
 
 struct CommandLine {
@@ -57,10 +75,13 @@ constexpr std::string_view USAGE_LINE =
 constexpr std::string_view TARN_TO_DXF_USAGE =
     "       zentrav --tarn-to-dxf [--dxf-version A|B|C|D] [--dims 2|3|4] [--polylines|--lines]\n"
     "               [--arcs-to-segments] [--view-text] [--view-drawing] [--blend A|B|C]\n"
-    "               [--spline-segments 1-5] SOURCE TARGET";
+    "               [--spline-segments 1-5] [BATCH OPTIONS] SOURCE... TARGET";
 constexpr std::string_view DXF_TO_TARN_USAGE =
     "       zentrav --dxf-to-tarn [--tarn-version A|B|C|D] [--no-group] [--no-thickness]\n"
-    "               [--remarks] [--font 1-6] SOURCE TARGET";
+    "               [--remarks] [--font 1-6] [BATCH OPTIONS] SOURCE... TARGET";
+constexpr std::string_view BATCH_USAGE =
+    "       BATCH OPTIONS: [--jobs N] [--recursive] [--skip-existing]\n"
+    "                      [--report FILE.json] [-q]";
 
 // arguments are the program's arguments without the program name.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
@@ -79,7 +100,9 @@ using DxfToTarnEntry = std::function<void(ShellState& shell, const DxfImportOpti
 
 // Runs --tarn-to-dxf (or --dxf-to-tarn) on the host's files, without a
 // terminal, the options of the request bound to the translation: each
-// drawing (every match of a wildcard source, in name order, each target
+// drawing (each source in turn: a file, every match of a wildcard in name
+// order, with --recursive every .TRN or .DXF file under a directory in name
+// order, its target at the same relative path under TARGET; each target
 // named after its source with ".DXF" or ".TRN") is written under a
 // temporary name in its target's directory, with the translation's work
 // directory beside it, and renamed to the target only when its translation
@@ -87,8 +110,11 @@ using DxfToTarnEntry = std::function<void(ShellState& shell, const DxfImportOpti
 // existing target untouched. Each run is independent of every other: no
 // CTRL.VAR or IO_TEST.DEF is read, written or deleted. Every numbered
 // message goes to err as one line "SOURCE: N. text"; each completed drawing
-// gives one line "SOURCE -> TARGET: N entities" on out. A drawing whose work
-// files failed (message 9) is a failure too. Returns STATUS_COMPLETED,
+// gives one line "SOURCE -> TARGET: N entities" on out ("SOURCE -> TARGET:
+// skipped" for a target --skip-existing leaves). A drawing whose work files
+// failed (message 9) is a failure too. With --jobs the drawings are
+// translated by worker processes side by side, their lines still in input
+// order; with --report the JSON report is written at the end. Returns STATUS_COMPLETED,
 // STATUS_FILE_FAILED (also when out no longer takes its lines, which ends
 // the run) or STATUS_BAD_COMMAND_LINE (a same-file or wrong-kind target,
 // with the problem and the usage on err). Interrupted passes through, after

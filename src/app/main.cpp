@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,13 +69,15 @@ int runInteractive(const zentrav::CommandLine& commandLine) {
 int runScripted(const zentrav::CommandLine& commandLine) {
     using namespace zentrav;
     std::unique_ptr<HostFiles> files = makeHostFiles(commandLine.drives);
+    TranslationRequest request = commandLine.translation;
+    request.batch.progress = !request.batch.quiet && isatty(STDERR_FILENO) == 1;
     try {
         if (commandLine.mode == CommandMode::TarnToDxf) {
-            return runTarnToDxfCommand(*files, commandLine.translation,
-                                       translateTarnToDxfWithOptions, std::cout, std::cerr);
+            return runTarnToDxfCommand(*files, request, translateTarnToDxfWithOptions, std::cout,
+                                       std::cerr);
         }
-        return runDxfToTarnCommand(*files, commandLine.translation, translateDxfToTarnWithOptions,
-                                   std::cout, std::cerr);
+        return runDxfToTarnCommand(*files, request, translateDxfToTarnWithOptions, std::cout,
+                                   std::cerr);
     } catch (const Interrupted& interrupted) {
         return SIGNAL_STATUS_BASE + interrupted.signalNumber;
     }

@@ -92,8 +92,10 @@ TEST(ReadCommandLine, SaysHowToWriteAHostPathOnTheRequestForm) {
 TEST(HelpText, StartsWithTheUsageLineAndNamesEveryForm) {
     const std::string text = helpText();
     EXPECT_TRUE(text.starts_with(std::string(USAGE_LINE) + "\n"));
-    for (const char* form : {"--drive X=DIR", "zentrav A PART1 PART1X", "--help", "-h", "--version",
-                             "--tarn-to-dxf", "--dxf-to-tarn"}) {
+    for (const char* form :
+         {"--drive X=DIR", "zentrav A PART1 PART1X", "--help", "-h", "--version", "--tarn-to-dxf",
+          "--dxf-to-tarn", "--jobs N", "--recursive", "--skip-existing", "--report FILE.json",
+          "-q, --quiet", "in any case"}) {
         EXPECT_NE(text.find(form), std::string::npos) << form;
     }
 }

@@ -465,9 +465,9 @@ TEST(ScriptedTranslation, RefusesABadCommandLineWithStatusTwoAndTheUsage) {
     };
     const Case cases[] = {
         {"no target", {"--tarn-to-dxf", "PART1.TRN"}, "--tarn-to-dxf needs SOURCE and TARGET"},
-        {"three paths",
+        {"several sources into a file",
          {"--tarn-to-dxf", "PART1.TRN", "A.DXF", "B.DXF"},
-         "--tarn-to-dxf needs SOURCE and TARGET"},
+         "TARGET must be a directory when there are several sources: B.DXF"},
         {"unknown option",
          {"--tarn-to-dxf", "--colour", "PART1.TRN", "A.DXF"},
          "unknown option --colour for --tarn-to-dxf"},
@@ -890,7 +890,7 @@ TEST(TarnToDxfCommand, KeepsTheTranslatorsContractAndDropsAnIncompleteTarget) {
         writeFile("CTRL.VAR", "B\r\n");
         TranslationRequest request;
         request.tarnToDxf.dxfVersion = 'B';
-        request.source = "PART1.TRN";
+        request.sources = {"PART1.TRN"};
         request.target = "PART1.DXF";
         std::ostringstream output;
         std::ostringstream errors;

@@ -4,6 +4,9 @@
 
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace zentrav {
@@ -60,7 +63,7 @@ TEST(TarnToDxfRequest, SettlesTheOptionsByTheDialogsRules) {
         const CommandLine commandLine = readCommandLine(arguments);
         ASSERT_EQ(commandLine.mode, CommandMode::TarnToDxf) << commandLine.problem;
         EXPECT_EQ(commandLine.drives, (std::map<char, std::string>{{'B', "/data"}}));
-        EXPECT_EQ(commandLine.translation.source, "IN.TRN");
+        EXPECT_EQ(commandLine.translation.sources, std::vector<std::string>{"IN.TRN"});
         EXPECT_EQ(commandLine.translation.target, "OUT.DXF");
         const TarnToDxfOptions& options = commandLine.translation.tarnToDxf;
         EXPECT_EQ(options.dxfVersion, c.expected.dxfVersion);
@@ -78,7 +81,7 @@ TEST(TarnToDxfRequest, TakesOptionsAnywhereBeforeTwoDashes) {
     const CommandLine afterPaths =
         readCommandLine({"--tarn-to-dxf", "IN.TRN", "--view-text", "OUT.DXF", "--lines"});
     ASSERT_EQ(afterPaths.mode, CommandMode::TarnToDxf) << afterPaths.problem;
-    EXPECT_EQ(afterPaths.translation.source, "IN.TRN");
+    EXPECT_EQ(afterPaths.translation.sources, std::vector<std::string>{"IN.TRN"});
     EXPECT_EQ(afterPaths.translation.target, "OUT.DXF");
     EXPECT_TRUE(afterPaths.translation.tarnToDxf.translateViewText);
     EXPECT_FALSE(afterPaths.translation.tarnToDxf.usePolylines);
@@ -86,7 +89,7 @@ TEST(TarnToDxfRequest, TakesOptionsAnywhereBeforeTwoDashes) {
     const CommandLine dashed =
         readCommandLine({"--tarn-to-dxf", "--lines", "--", "--odd.trn", "--view-text"});
     ASSERT_EQ(dashed.mode, CommandMode::TarnToDxf) << dashed.problem;
-    EXPECT_EQ(dashed.translation.source, "--odd.trn");
+    EXPECT_EQ(dashed.translation.sources, std::vector<std::string>{"--odd.trn"});
     EXPECT_EQ(dashed.translation.target, "--view-text");
     EXPECT_FALSE(dashed.translation.tarnToDxf.translateViewText);
 }
@@ -139,6 +142,91 @@ TEST(DxfToTarnRequest, SettlesTheOptionsByTheDialogsRules) {
         EXPECT_EQ(options.preserveThickness, c.thickness);
         EXPECT_EQ(options.remarks, c.remarks);
         EXPECT_EQ(options.textFontCode, c.fontCode);
+    }
+}
+
+// The batch options are the same for both directions, anywhere before
+// "--"; every path but the last is a source.
+TEST(BatchRequest, ReadsTheBatchOptionsAndTheSources) {
+    using Paths = std::vector<std::string>;
+    const int processors = static_cast<int>(std::min(1024L, sysconf(_SC_NPROCESSORS_ONLN)));
+    struct Case {
+        std::string_view name;
+        Paths arguments;          // after the direction
+        std::string_view problem; // empty: a request
+        Paths sources;
+        std::string target;
+        BatchOptions batch;
+    };
+    const Case cases[] = {
+        {"left out", {"A.TRN", "OUT"}, "", {"A.TRN"}, "OUT", {}},
+        {"every option, several sources",
+         {"--jobs", "8", "--recursive", "a", "--skip-existing", "--report", "r.json", "-q", "b",
+          "out"},
+         "",
+         {"a", "b"},
+         "out",
+         {.jobs = 8,
+          .recursive = true,
+          .skipExisting = true,
+          .reportFile = "r.json",
+          .quiet = true}},
+        {"--jobs=0 is one per processor",
+         {"--jobs=0", "a", "out"},
+         "",
+         {"a"},
+         "out",
+         {.jobs = processors}},
+        {"--quiet", {"--quiet", "a", "out"}, "", {"a"}, "out", {.quiet = true}},
+        {"-q after -- is a path", {"--", "-q", "out"}, "", {"-q"}, "out", {}},
+        {"--jobs below 0", {"--jobs", "-1", "a", "out"}, "bad value for --jobs: -1", {}, "", {}},
+        {"--jobs not a number",
+         {"--jobs", "many", "a", "out"},
+         "bad value for --jobs: many",
+         {},
+         "",
+         {}},
+        {"--jobs too many", {"--jobs=1025", "a", "out"}, "bad value for --jobs: 1025", {}, "", {}},
+        {"--report without a file", {"a", "out", "--report"}, "--report needs a value", {}, "", {}},
+        {"--report empty", {"--report=", "a", "out"}, "bad value for --report: ", {}, "", {}},
+        {"-q and --quiet", {"-q", "--quiet", "a", "out"}, "--quiet given twice", {}, "", {}},
+        {"-q twice", {"-q", "-q", "a", "out"}, "-q given twice", {}, "", {}},
+        {"--recursive twice",
+         {"--recursive", "--recursive", "a", "out"},
+         "--recursive given twice",
+         {},
+         "",
+         {}},
+        {"--recursive with a value",
+         {"--recursive=yes", "a", "out"},
+         "--recursive takes no value",
+         {},
+         "",
+         {}},
+        {"one path", {"--jobs", "2", "a"}, "needs SOURCE and TARGET", {}, "", {}},
+    };
+    for (const std::string direction : {"--tarn-to-dxf", "--dxf-to-tarn"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(direction + ": " + std::string(c.name));
+            Paths arguments{direction};
+            arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+            const CommandLine commandLine = readCommandLine(arguments);
+            if (!c.problem.empty()) {
+                EXPECT_EQ(commandLine.mode, CommandMode::BadCommandLine);
+                EXPECT_TRUE(commandLine.problem.ends_with(c.problem)) << commandLine.problem;
+                continue;
+            }
+            ASSERT_NE(commandLine.mode, CommandMode::BadCommandLine) << commandLine.problem;
+            const TranslationRequest& request = commandLine.translation;
+            EXPECT_EQ(request.sources, c.sources);
+            EXPECT_EQ(request.target, c.target);
+            EXPECT_EQ(request.batch.jobs, c.batch.jobs);
+            EXPECT_EQ(request.batch.recursive, c.batch.recursive);
+            EXPECT_EQ(request.batch.skipExisting, c.batch.skipExisting);
+            EXPECT_EQ(request.batch.reportFile, c.batch.reportFile);
+            EXPECT_EQ(request.batch.quiet, c.batch.quiet);
+            EXPECT_FALSE(request.batch.progress) << "main decides, from standard error";
+        }
     }
 }
 
