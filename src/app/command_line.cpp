@@ -3,6 +3,7 @@
 #include "app/batch_report.h"
 #include "app/drawing_job.h"
 #include "app/parallel_batch.h"
+#include "app/preview_command.h"
 #include "app/progress_line.h"
 #include "tarn_writer/text_fonts.h"
 
@@ -314,6 +315,8 @@ std::string helpText() {
     text += DXF_TO_TARN_USAGE;
     text += '\n';
     text += BATCH_USAGE;
+    text += '\n';
+    text += PREVIEW_USAGE;
     text += "\n\n"
             "ZENTRAV translates CAD drawings between TARN (.TRN) and DXF (.DXF) in a\n"
             "full-screen text window of 80 x 25 characters.\n\n"
@@ -387,7 +390,11 @@ std::string helpText() {
             "                           totals\n"
             "  -q, --quiet              no progress line (it is shown only when standard\n"
             "                           error is a terminal)\n"
-            "One drawing failing does not stop the others; the status is the worst.\n";
+            "One drawing failing does not stop the others; the status is the worst.\n"
+            "\n"
+            "--preview OUT.svg|OUT.png [options] [--size WxH] SOURCE: a picture of the\n"
+            "drawing as translated (a DXF source from its entities, a TARN source from its\n"
+            "DXF); --preview-both: the source beside its translation at the same scale.\n";
     return text;
 }
 
@@ -399,6 +406,8 @@ std::string usageText() {
     text += DXF_TO_TARN_USAGE;
     text += '\n';
     text += BATCH_USAGE;
+    text += '\n';
+    text += PREVIEW_USAGE;
     text += '\n';
     return text;
 }

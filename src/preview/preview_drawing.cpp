@@ -336,6 +336,10 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
 // A text as drawn, in UTF-8: the control codes %%d, %%p, %%c, %%% and
 // %%nnn replaced by their characters, %%u and %%o (underline, overline)
 // left out; bytes of code page 437, or UTF-8 in drawings that say so.
+constexpr long long DEGREE_CODE = 127;
+constexpr long long PLUS_MINUS_CODE = 128;
+constexpr long long DIAMETER_CODE = 129;
+
 std::string drawnText(std::string_view raw, bool utf8) {
     std::string text;
     std::size_t characters = 0;
@@ -371,7 +375,14 @@ std::string drawnText(std::string_view raw, bool utf8) {
             if (code >= '0' && code <= '9' && i + 2 <= raw.size()) {
                 long long number = 0;
                 if (parseInteger(raw.substr(i - 1, 3), number) && number > 0 && number < 256) {
-                    appendUtf8(text, CP437_TO_UNICODE[static_cast<std::size_t>(number)]);
+                    // %%127, %%128 and %%129 are the degree, plus-minus and
+                    // diameter signs of the text fonts (what TARN to DXF
+                    // writes for them); other numbers are the character
+                    // of that code.
+                    appendUtf8(text, number == DEGREE_CODE         ? U'\u00B0'
+                                     : number == PLUS_MINUS_CODE ? U'\u00B1'
+                                     : number == DIAMETER_CODE   ? U'\u2300'
+                                         : CP437_TO_UNICODE[static_cast<std::size_t>(number)]);
                     i += 2;
                     continue;
                 }

@@ -180,6 +180,26 @@ TEST(PreviewDrawing, BrokenTextsStopWhereTheyBreak) {
     EXPECT_NE(early.problem, "");
 }
 
+// The sign codes as TARN to DXF writes them, the letter forms and plain
+// character codes all reach the picture as the characters they stand for.
+TEST(PreviewDrawing, TextControlCodesBecomeTheirCharacters) {
+    struct Case {
+        std::string raw;
+        std::string drawn; // UTF-8
+    };
+    const Case cases[] = {
+        {"45%%127", "45\u00B0"},       {"%%128%%1290.5", "\u00B1\u23000.5"},
+        {"%%d%%p%%c", "\u00B0\u00B1\u2300"}, {"%%065B", "AB"},
+        {"100%%%", "100%"},            {"%%uunder%%u", "under"},
+    };
+    for (const Case& c : cases) {
+        const PreviewDrawing drawing = readPreviewDrawing(dxfText(groups(
+            {{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, c.raw}})));
+        ASSERT_EQ(drawing.texts.size(), 1u) << c.raw;
+        EXPECT_EQ(drawing.texts[0], c.drawn) << c.raw;
+    }
+}
+
 // A block inserting itself, and ten levels of 4 x 4 arrays (16^10 copies
 // asked for): stopped by the depth and by MAX_EXPANDED, quickly.
 TEST(PreviewDrawing, RunawayInsertsAreBounded) {
