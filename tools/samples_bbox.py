@@ -2,8 +2,9 @@
 """The extent of every sample drawing kept through both translations.
 
 Every DXF file of the samples folder is translated with
-`zentrav --dxf-to-tarn`, the TARN file back with `zentrav --tarn-to-dxf`,
-and the DXF file that comes back must load in ezdxf. Where the first
+`zentrav --dxf-to-tarn`, the TARN file back with `zentrav --tarn-to-dxf
+--view-text --view-drawing` (what stands in views of its own kept), and
+the DXF file that comes back must load in ezdxf. Where the first
 translation left nothing out (no message 20 or 21 and no "dropped:" line
 on standard error), the bounding box of the model space that comes back
 (ezdxf.bbox.extents over the model space entities, not $EXTMIN/$EXTMAX)
@@ -53,31 +54,47 @@ TOLERANCE = 0.01  # of the source's diagonal
 # Files whose box differs for a reason outside this check's subject, with
 # the reason. A file listed here that agrees is reported as "ok (known)".
 KNOWN = {
-    "assimp_wuson_polyface_crlf.dxf":
-        "message 26: the block file of block Mesh (a polyface mesh of 3205"
-        " vertices) cannot be opened at its INSERT, so nothing is drawn",
     "dxfio_acad_r12_inserts_attribs.dxf":
-        "ATTRIB FLIP of INSERT 2FB, extrusion (0, 0, -1), OCS insertion point"
-        " (60, 22): world x -60 (the OCS x axis is -x), as ezdxf puts it; the"
-        " translation writes it at x +60",
-    "ezdxf_r12_gerber_tool.dxf":
-        "a right-aligned TEXT comes back 1.875 units to the right",
+        "INSERT 2F2 of block TAGGED (extrusion (0, -1, 0), rotation 30, 2 x 2"
+        " cells 5 apart): the translation steps the cells along the entity"
+        " coordinate axes, not turned by the rotation (the rule for INSERT"
+        " arrays), and writes the INSERT's ATTRIB \"first value\" once, where"
+        " ezdxf turns the array and repeats the ATTRIB in every cell (its copy"
+        " in the last cell reaches z 10.9; the translation's lines z 6.4)",
     "ezdxf_r12_poli_all210.dxf":
-        "POLYLINE 29, extruded (0.02, 0.32, 0.95) with thickness 1.56: its"
-        " thickness side does not come back where ezdxf puts it",
+        "POLYLINEs 29 and 2B have start and end widths (groups 40 and 41, up"
+        " to 3.07): ezdxf draws them as bands with mitred corners (29 to x"
+        " 20.38); a TARN line has no width, the translation keeps the centre"
+        " lines (to x 17.65). Without the widths the boxes agree in x and y;"
+        " in z the translation's thickness sides (up to z 5.86) stand where"
+        " ezdxf, which leaves thickness out of its box, has none",
     "kabeja_r12_draft2.dxf":
-        "DIMENSION 1D44: ezdxf draws block *D22 moved by 15870 in x; the"
-        " translation draws the block where it stands",
+        "DIMENSION 1D44 (a copy: block *D22 drawn moved by its group 12,"
+        " (15870, -755), as the translation now does too) has a POINT on layer"
+        " DEFPOINTS at x 26430 in its picture; a dimension's picture keeps"
+        " only its lines, arcs, arrowheads and texts, so the point (not"
+        " plotted) is not written",
     "libdxf_r10_all_entities.dxf":
-        "the DIMENSIONs written back from GENDIM have block geometry near the"
-        " origin ((0, -0.83) in ezdxf's box)",
+        "the texts of DIMENSIONs 82 (*D2) and 9B (*D4) stand in nested"
+        " INSERTs (*U3, *U5) of their pictures, which a dimension's picture"
+        " does not expand; their GENDIMs carry the blank text at (0, 0) of a"
+        " dimension without text, written back as a TEXT at the origin",
+    "skymaker_r12_issue42_dims.dxf":
+        "its DIMENSIONs are dimensional constraints (layer ADSK_CONSTRAINTS)"
+        " with empty picture blocks; each still becomes a GENDIM with no"
+        " pieces and the blank text at (0, 0) of a dimension without text,"
+        " written back as TEXTs of height 1 at the origin ((0, -0.33)-(1.08, 1)"
+        " in ezdxf's box)",
     "skymaker_r2004_floorplan_large.dxf":
         "MTEXT is not wrapped at its width (group 41): two long notes on"
         " layer L7 come back as single lines reaching x 295",
-    "skymaker_r12_issue42_dims.dxf":
-        "the DIMENSIONs written back from GENDIM have block geometry near the"
-        " origin ((0, -0.33)-(1.08, 1) in ezdxf's box)",
 }
+
+# The way back keeps what stands in views other than the top view: the
+# first translation writes a text, circle or arc with its own coordinate
+# system in a VIEW of its own, and --tarn-to-dxf leaves the texts of such
+# views out unless asked (an ATTRIB extruded (0, 0, -1) would be lost).
+BACK_OPTIONS = ["--view-text", "--view-drawing"]
 
 # Kinds whose leaving out cannot change the model space box.
 IGNORED_KINDS = {"VIEWPORT", "HATCH fill"}
@@ -136,7 +153,7 @@ def check(zentrav, source):  # noqa: C901 - one straight sequence of steps
         if first.returncode != 0:
             row["result"] = f"FAIL translate (status {first.returncode})"
             return row
-        second = run(zentrav, ["--tarn-to-dxf", tarn, back])
+        second = run(zentrav, ["--tarn-to-dxf", *BACK_OPTIONS, tarn, back])
         if second.returncode != 0:
             row["result"] = f"FAIL translate back (status {second.returncode})"
             return row

@@ -396,6 +396,7 @@ void storeEntity(DxfToTarnTranslation& translation, BlocksPass& pass, const Poly
         [[fallthrough]];
     case KIND_TEXT:
     case KIND_ATTRIB:
+        placeJustifiedText(record);
         buildOcsTransform(record);
         moveFromBase(record, 1, baseFor(pass, record));
         addElevation(record, 1);

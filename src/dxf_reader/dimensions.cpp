@@ -105,7 +105,8 @@ void forEachRecord(DxfToTarnTranslation& translation, BlockFile& file, Use use) 
 }
 
 // The dimension as one more insert level (insertDepth + 1) while its
-// picture is read: the definition point's z and the extrusion place the
+// picture is read: point 1 (the clone insertion point in x and y, 0 but for
+// a copied dimension; the definition point's z) and the extrusion place the
 // pieces, at scale 1 and without rotation whatever other groups the
 // DIMENSION carried (a newer DXF file keeps the measured value in group
 // 42, which is no scale), and its layer applies where a piece is on
@@ -118,8 +119,6 @@ struct DimensionLevel {
         ++translation.insertDepth;
         DxfEntityRecord& level = translation.insertStack[translation.insertDepth];
         level = dimension;
-        level.pointX[1] = 0.0L;
-        level.pointY[1] = 0.0L;
         level.group41 = 1.0L;
         level.group42 = 1.0L;
         level.group43 = 1.0L;

@@ -205,8 +205,11 @@ void prepareDimension(DxfToTarnTranslation& translation, DxfEntityRecord& record
     if (record.hasOcs) {
         toEntityCoordinates(record, 1);
     }
-    record.pointX[1] = 0.0L;
-    record.pointY[1] = 0.0L;
+    // The picture's block is placed at the dimension's clone insertion point
+    // (group 12, entity coordinates): (0, 0) for a dimension drawn where it
+    // was made, the displacement for a copy that shares its original's block.
+    record.pointX[1] = record.pointX[3];
+    record.pointY[1] = record.pointY[3];
     translateDimension(translation, record, 0);
 }
 
@@ -261,10 +264,12 @@ void translateEntity(DxfToTarnTranslation& translation,
         addThickness(translation, record, 0);
         break;
     case KIND_TEXT:
+        placeJustifiedText(record);
         buildOcsTransform(record);
         writeText(translation, record, 0);
         break;
     case KIND_ATTRIB:
+        placeJustifiedText(record);
         buildOcsTransform(record);
         writeText(translation, record, 0);
         translation.nesting = NestingState::Attributes;
@@ -289,6 +294,7 @@ void translateEntity(DxfToTarnTranslation& translation,
         // when it has none), unless it is invisible.
         if (!hasAllBits(record.group70, ATTRIBUTE_INVISIBLE)) {
             takeAttributeDefinitionText(translation, record);
+            placeJustifiedText(record);
             buildOcsTransform(record);
             writeText(translation, record, 0);
         }

@@ -5,16 +5,30 @@
 #include "dxf_reader/tables_import.h"
 #include "dxf_reader/text_encoding.h"
 #include "shell/messages.h"
+#include "tarn_writer/tarn_writers.h"
 #include "tarn_writer/text_fonts.h"
 #include "tarn_writer/translation.h"
 
 #include <cmath>
+#include <string>
 
 namespace zentrav {
 
 namespace {
 
 constexpr std::int16_t UNKNOWN_LAYER_COLOUR = 15; // entities of a layer the full table lacks
+
+// The justifications of a text: horizontal (group 72) and vertical.
+constexpr int JUSTIFY_CENTRE = 1;
+constexpr int JUSTIFY_RIGHT = 2;
+constexpr int JUSTIFY_ALIGNED = 3;
+constexpr int JUSTIFY_MIDDLE = 4;
+constexpr int JUSTIFY_FIT = 5;
+constexpr int JUSTIFY_VERTICAL_MIDDLE = 2;
+constexpr int JUSTIFY_TOP = 3;
+// The width of a character of text for each unit of its height, as the
+// TARN-to-DXF direction measures a TARN text's extents.
+constexpr long double TEXT_CHARACTER_WIDTH = 0.65L;
 
 // Character number position (from 1) of name, or a blank past its end.
 char letterAt(std::string_view name, std::size_t position) {
@@ -364,6 +378,56 @@ void resolveEntityLayer(DxfToTarnTranslation& translation,
         return; // the writers fall back to layer "0"'s defaults
     }
     resolveLayer(translation.layers, layerIndex(translation.layers, layerName), record);
+}
+
+void placeJustifiedText(DxfEntityRecord& record) {
+    // Horizontal justification (group 72) and vertical (group 73 of a TEXT,
+    // 74 of an ATTRIB or ATTDEF, whose 73 is the field length).
+    const int horizontal = record.group72;
+    const int vertical = record.entityKind == KIND_TEXT ? record.group73 : record.group74;
+    long double along = 0.0L;  // share of the width before the alignment point
+    long double across = 0.0L; // share of the height below it
+    switch (horizontal) {
+    case JUSTIFY_CENTRE:
+        along = 0.5L;
+        break;
+    case JUSTIFY_RIGHT:
+        along = 1.0L;
+        break;
+    case JUSTIFY_MIDDLE:
+        along = 0.5L;
+        across = 0.5L; // centred both ways, whatever the vertical setting
+        break;
+    case JUSTIFY_ALIGNED:
+    case JUSTIFY_FIT:
+        return; // both points are ends of the base line
+    default:
+        break;
+    }
+    if (horizontal != JUSTIFY_MIDDLE) {
+        if (vertical == JUSTIFY_VERTICAL_MIDDLE) {
+            across = 0.5L;
+        } else if (vertical == JUSTIFY_TOP) {
+            across = 1.0L;
+        }
+    }
+    if ((along == 0.0L && across == 0.0L) ||
+        !isNearZero(value(record.pointX[1]) - value(record.pointX[2])) ||
+        !isNearZero(value(record.pointY[1]) - value(record.pointY[2]))) {
+        return;
+    }
+    std::string text = record.textValue;
+    const std::size_t end = text.find_last_not_of(' ');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+    convertText(text); // the characters the TARN text will hold
+    const long double height = record.group40;
+    const long double width = TEXT_CHARACTER_WIDTH * height * value(record.group41) *
+                              static_cast<long double>(text.size());
+    const long double angle = value(record.group50) * RADIANS_PER_DEGREE;
+    const long double back = along * width;
+    const long double down = across * height;
+    record.pointX[1] = value(record.pointX[2]) - back * std::cos(angle) + down * std::sin(angle);
+    record.pointY[1] = value(record.pointY[2]) - back * std::sin(angle) - down * std::cos(angle);
 }
 
 void buildOcsTransform(DxfEntityRecord& record) {

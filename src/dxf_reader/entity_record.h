@@ -22,6 +22,16 @@ DxfEntityKind decodeEntityKind(DxfToTarnTranslation& translation, std::string_vi
 // (group 2) when it is blank; the font question comes first while no font
 // is chosen.
 void takeAttributeDefinitionText(DxfToTarnTranslation& translation, DxfEntityRecord& record);
+// A justified TEXT, ATTRIB or ATTDEF (centred, right-aligned, middle, or
+// set by its top or middle) whose start point (group 10) is only a copy of
+// its alignment point (group 11), as some writers leave it for the reader to
+// work out: the start point moved back from the alignment point along the
+// text and down across it by the share of the text's width and height the
+// justification puts before the point, the width being 0.65 of the height
+// (times the width factor) for each character written. A start point of its
+// own, and aligned and fitted texts (both points ends of the base line),
+// stay as they are.
+void placeJustifiedText(DxfEntityRecord& record);
 // Reads the groups of one entity into record (entityKind set by the
 // caller, the name line consumed) up to and including the code 0 that
 // ends it; codes the record has no place for (handles, comments, extended

@@ -103,7 +103,10 @@ std::string blockFileStem(std::string_view blockName) {
         if (character == ' ') {
             continue;
         }
-        name += character == '*' ? 'Z' : character; // anonymous blocks start with "*"
+        // Anonymous blocks start with "*". Letters are upper-cased as a DOS
+        // file name is: an INSERT names its block as written ("Mesh"), the
+        // BLOCK header upper-cased ("MESH"), and both must reach one file.
+        name += character == '*' ? 'Z' : static_cast<char>(characterValue(character));
     }
     const std::size_t length = name.size();
     if (length <= MAX_STEM) {

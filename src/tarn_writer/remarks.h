@@ -26,8 +26,9 @@ constexpr int REMARK_END_POLYLINE = 9;
 // unknown kind. name is accepted and not used.
 void writeRemark(DxfToTarnTranslation& translation, int kind, int number, std::string_view name);
 
-// The file name of a block's file, without a directory: blanks removed and
-// "*" as "Z"; a name of more than 8 characters folded into "Q" and seven
+// The file name of a block's file, without a directory: blanks removed,
+// "*" as "Z" and letters upper-cased (names differing only in case share a
+// file, as on DOS: Mesh gives MESH.BLK); a name of more than 8 characters folded into "Q" and seven
 // characters (five letters for its five parts, a letter or "_" for the rest
 // after them, the length as a letter, or "9" beyond 34 characters); then
 // ".BLK". DOOR gives DOOR.BLK, *X12 ZX12.BLK, LONGBLOCKNAME QITRMFZE.BLK.

@@ -8,14 +8,19 @@
 #include "dxf_reader/block_file.h"
 #include "dxf_reader/blocks.h"
 #include "dxf_reader/tables_import.h"
+#include "platform/host_files.h"
 #include "support/shell_fixture.h"
 #include "tarn_writer/translation.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -554,6 +559,45 @@ TEST(BlockSection, InsertArrayStopsAtTheLimit) {
                1003);
     EXPECT_EQ(rig.messages, Lines{"28. Unable to write block file (A)"});
     EXPECT_EQ(rig.records("A.BLK").size(), 1000U);
+}
+
+// On the host the work directory is a real one, whose file names are
+// compared as they stand: a block stored from its BLOCK header (the name
+// upper-cased) must open under the name an INSERT or DIMENSION gives,
+// in any case of its letters.
+TEST(BlockSection, HostFileFoundUnderTheNameInAnyCase) {
+    std::string root = (std::filesystem::temp_directory_path() / "zentrav-blocks-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(root.data()), nullptr);
+    root += "/";
+    {
+        const std::unique_ptr<HostFiles> host = makeHostFiles();
+        ScriptedTerminal terminal;
+        Console console{.terminal = terminal};
+        ShellState shell{.console = console, .files = *host};
+        shell.defaultPrefix = root;
+        Lines messages;
+        shell.messageEcho = [&messages](int number, const std::string& text) {
+            messages.push_back(std::to_string(number) + ". " + text);
+        };
+        DxfToTarnTranslation translation{.shell = shell};
+        initDxfImport(translation);
+        translation.options.textFontCode = CHOSEN_FONT;
+        shell.sourceText.openText(block("Mesh", {}, dxf({"  0", "LINE", " 11", "1"})) +
+                                      block("_Oblique", {}, dxf({"  0", "POINT"})) +
+                                      dxf({"  0", "ENDSEC", "  0", "SECTION"}),
+                                  "TEST.DXF");
+        translateBlocks(translation);
+        EXPECT_EQ(messages, Lines{});
+        for (const std::string_view name : {"Mesh", "MESH", "mesh", "_Oblique", "_OBLIQUE"}) {
+            SCOPED_TRACE(name);
+            BlockFile file;
+            EXPECT_TRUE(openBlockFile(translation, name, file));
+            closeBlockFile(file);
+        }
+    }
+    std::error_code ignored;
+    EXPECT_TRUE(std::filesystem::is_empty(root, ignored)) << "work directory left in " << root;
+    std::filesystem::remove_all(root, ignored);
 }
 
 } // namespace

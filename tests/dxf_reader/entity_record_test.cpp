@@ -672,6 +672,68 @@ TEST(ApplyInsertTransform, ScalesTurnsAndMoves) {
     }
 }
 
+// Height 2, width factor 1 and the text ABCD unless a case says otherwise:
+// a width of 0.65 x 2 x 4 = 5.2 characters' worth, the alignment point
+// (10, 20). Centred: back by 2.6; right: by 5.2; middle, or set by its
+// middle: down by 1; by its top: down by 2; turned 90 degrees, back is -y
+// and down is +x.
+TEST(PlaceJustifiedText, StartWorkedOutFromACopiedAlignmentPoint) {
+    struct Case {
+        std::string_view name;
+        DxfEntityKind kind;
+        std::int16_t horizontal; // group 72
+        std::int16_t group73;    // vertical of a TEXT, field length of an ATTRIB
+        std::int16_t group74;    // vertical of an ATTRIB or ATTDEF
+        long double rotation;    // degrees
+        long double widthFactor;
+        std::string_view text;
+        long double start[2]; // group 10 as read
+        long double placed[2];
+    };
+    const Case cases[] = {
+        {"centred", KIND_TEXT, 1, 0, 0, 0, 1, "ABCD", {10, 20}, {7.4L, 20}},
+        {"right", KIND_TEXT, 2, 0, 0, 0, 1, "ABCD", {10, 20}, {4.8L, 20}},
+        {"middle", KIND_TEXT, 4, 3, 0, 0, 1, "ABCD", {10, 20}, {7.4L, 19}},
+        {"centred by its middle", KIND_TEXT, 1, 2, 0, 0, 1, "ABCD", {10, 20}, {7.4L, 19}},
+        {"right by its top", KIND_TEXT, 2, 3, 0, 0, 1, "ABCD", {10, 20}, {4.8L, 18}},
+        {"left by its top", KIND_TEXT, 0, 3, 0, 0, 1, "ABCD", {10, 20}, {10, 18}},
+        {"left by its bottom", KIND_TEXT, 0, 1, 0, 0, 1, "ABCD", {10, 20}, {10, 20}},
+        {"centred, turned 90", KIND_TEXT, 1, 0, 0, 90, 1, "ABCD", {10, 20}, {10, 17.4L}},
+        {"centred by its top, turned 90", KIND_TEXT, 1, 3, 0, 90, 1, "ABCD", {10, 20}, {12, 17.4L}},
+        {"half width", KIND_TEXT, 1, 0, 0, 0, 0.5L, "ABCD", {10, 20}, {8.7L, 20}},
+        {"trailing blanks not counted", KIND_TEXT, 1, 0, 0, 0, 1, "AB  ", {10, 20}, {8.7L, 20}},
+        {"characters as converted", KIND_TEXT, 2, 0, 0, 0, 1, "%%d", {10, 20}, {8.7L, 20}},
+        {"attribute by its top (74)", KIND_ATTRIB, 2, 10, 3, 0, 1, "ABCD", {10, 20}, {4.8L, 18}},
+        {"attribute, 73 the field length", KIND_ATTRIB, 0, 3, 0, 0, 1, "ABCD", {10, 20}, {10, 20}},
+        {"definition centred", KIND_ATTDEF, 1, 0, 2, 0, 1, "ABCD", {10, 20}, {7.4L, 19}},
+        {"start of its own", KIND_TEXT, 1, 0, 0, 0, 1, "ABCD", {5, 20}, {5, 20}},
+        {"aligned", KIND_TEXT, 3, 0, 0, 0, 1, "ABCD", {10, 20}, {10, 20}},
+        {"fitted", KIND_TEXT, 5, 2, 0, 0, 1, "ABCD", {10, 20}, {10, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        DxfEntityRecord record;
+        record.entityKind = c.kind;
+        resetEntity(record);
+        record.group72 = c.horizontal;
+        record.group73 = c.group73;
+        record.group74 = c.group74;
+        record.group40 = 2.0L;
+        record.group41 = c.widthFactor;
+        record.group50 = c.rotation;
+        record.textValue = std::string(c.text);
+        record.pointX[1] = c.start[0];
+        record.pointY[1] = c.start[1];
+        record.pointX[2] = 10.0L;
+        record.pointY[2] = 20.0L;
+        placeJustifiedText(record);
+        EXPECT_NEAR(value(record.pointX[1]), c.placed[0], 1e-6L);
+        EXPECT_NEAR(value(record.pointY[1]), c.placed[1], 1e-6L);
+        EXPECT_EQ(value(record.pointX[2]), 10.0L);
+        EXPECT_EQ(value(record.pointY[2]), 20.0L);
+    }
+}
+
 TEST(CopyPoint, CopiesTheThreeCoordinatesOfASlot) {
     DxfEntityRecord record;
     record.pointX[1] = 1.0L;

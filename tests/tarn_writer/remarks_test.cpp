@@ -62,6 +62,9 @@ TEST(BlockFileStem, ShortNamesKeptLongNamesFolded) {
         {"*X12", "ZX12.BLK"},
         {"*U3", "ZU3.BLK"},
         {"MY DOOR", "MYDOOR.BLK"},
+        {"Mesh", "MESH.BLK"}, // as the BLOCK header's upper-cased MESH
+        {"_Oblique", "_OBLIQUE.BLK"},
+        {"*d22", "ZD22.BLK"},
         {"ABCDEFGH", "ABCDEFGH.BLK"},          // 8 characters stay
         {"ABCD EFGH ", "ABCDEFGH.BLK"},        // 8 once the blanks are gone
         {"LONGBLOCKNAME", "QITRMFZE.BLK"},     // 13: parts of 2, a remainder of 3
