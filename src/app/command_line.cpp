@@ -728,7 +728,13 @@ int runTranslationCommand(HostFiles& files,
     int status = STATUS_COMPLETED;
     const auto deliver = [&](std::size_t index, const std::string& errors,
                              DrawingOutcome& outcome) {
-        progress.clear();
+        // The line gives way only to lines written on the terminal, and
+        // comes back at once with the new count, so that it does not
+        // flicker away between two drawings.
+        const bool shown = progress.shown();
+        if (!errors.empty() || (request.batch.outputOnTerminal && !outcome.outputLine.empty())) {
+            progress.clear();
+        }
         if (!errors.empty()) {
             err << errors;
             err.flush();
@@ -746,6 +752,9 @@ int runTranslationCommand(HostFiles& files,
             if (!out) {
                 throw OutputFailed{errno != 0 ? std::strerror(errno) : "the output is closed"};
             }
+        }
+        if (shown) {
+            progress.draw(where.state(jobs, {}));
         }
     };
 

@@ -47,6 +47,10 @@ struct BatchOptions {
     // The progress line may be drawn on the error stream: it is a terminal
     // and -q was not given (main settles this).
     bool progress = false;
+    // Standard output is a terminal too, where its lines would run into the
+    // progress line: the line is erased before each of them (main settles
+    // this).
+    bool outputOnTerminal = false;
 };
 
 struct TranslationRequest {

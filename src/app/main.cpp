@@ -71,6 +71,7 @@ int runScripted(const zentrav::CommandLine& commandLine) {
     std::unique_ptr<HostFiles> files = makeHostFiles(commandLine.drives);
     TranslationRequest request = commandLine.translation;
     request.batch.progress = !request.batch.quiet && isatty(STDERR_FILENO) == 1;
+    request.batch.outputOnTerminal = isatty(STDOUT_FILENO) == 1;
     try {
         if (commandLine.mode == CommandMode::TarnToDxf) {
             return runTarnToDxfCommand(*files, request, translateTarnToDxfWithOptions, std::cout,

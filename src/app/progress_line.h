@@ -39,6 +39,7 @@ public:
     void draw(const ProgressState& state);
     // Erases the line when it is shown. Never throws.
     void clear() noexcept;
+    bool shown() const { return shown_; }
 
 private:
     using Clock = std::chrono::steady_clock;

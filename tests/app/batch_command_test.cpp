@@ -761,5 +761,50 @@ TEST(ProgressLine, ShowsOnATerminalOnlyAndIsClearedAtTheEnd) {
     }
 }
 
+// Many small drawings: the line stays on the screen from one drawing to the
+// next instead of being erased after each and drawn again a tick later.
+TEST(ProgressLine, StaysShownAcrossManySmallDrawings) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const TemporaryDirectory directory;
+    fs::create_directory(directory / "in");
+    constexpr int DRAWINGS = 1500;
+    for (int i = 1; i <= DRAWINGS; ++i) {
+        ASSERT_TRUE(
+            bench::writeTarnDrawing(directory / ("in/S" + std::to_string(i) + ".TRN"), 300));
+    }
+    const std::regex statusLine("(^|\n)[0-9]+/1500 files");
+    for (const std::string options : {"--jobs 1", "--jobs 2"}) {
+        SCOPED_TRACE(options);
+        fs::remove_all(directory / "out");
+        fs::create_directory(directory / "out");
+        fs::remove(directory / "status");
+        const std::string script = "cd " + quoted(directory.path().string()) + " && clear && " +
+                                   quoted(ZENTRAV_BINARY) + " --tarn-to-dxf " + options +
+                                   " 'in/*.TRN' out > log; echo $? > status; sleep 60";
+        TmuxSession tmux;
+        ASSERT_TRUE(tmux.start(script));
+        int captures = 0;
+        int shown = 0;
+        bool once = false;
+        for (int i = 0; i < 4000 && !fs::exists(directory / "status"); ++i) {
+            const bool now = std::regex_search(tmux.capture(), statusLine);
+            // Counted from the first sight of the line (it waits half a
+            // second) to the end of the run.
+            once = once || now;
+            if (once && !fs::exists(directory / "status")) {
+                ++captures;
+                shown += now ? 1 : 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(fs::exists(directory / "status"));
+        EXPECT_EQ(readFile(directory / "status"), "0\n");
+        ASSERT_GE(captures, 5) << "the run was too short to watch";
+        EXPECT_GE(shown * 10, captures * 8) << shown << " of " << captures << " captures";
+    }
+}
+
 } // namespace
 } // namespace zentrav
