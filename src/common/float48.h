@@ -39,11 +39,22 @@ public:
                 ((exponent + SHIFTER_EXPONENT) << DOUBLE_FRACTION_BITS) | SHIFTER_HALF));
             const auto rounded = static_cast<double>((magnitude + shifter) - shifter);
             value_ = value < 0.0L ? -rounded : rounded;
+        } else if (magnitude == 0.0L) {
+            value_ = 0.0; // -0 too
         } else {
             roundOutsideCommonRange(value);
         }
     }
     operator long double() const { return value_; } // NOLINT: implicit by design
+
+    // The Float48 whose value is stored exactly: a double of at most 40
+    // significant bits inside the range (zero included), as a reader that
+    // rounded it itself hands it over. Nothing is rounded again.
+    static Float48 fromExactValue(double stored) {
+        Float48 result;
+        result.value_ = stored;
+        return result;
+    }
 
     // Stored arithmetic: computed in long double, rounded when stored back.
     Float48& operator+=(long double other) { return *this = value_ + other; }

@@ -137,13 +137,24 @@ constexpr std::array<char, 200> DIGIT_PAIRS = [] {
     return pairs;
 }();
 
-// The number of decimal digits of value, at least 1.
-int decimalLength(std::uint64_t value) {
-    int length = 1;
-    for (; value >= 10; value /= 10) {
-        ++length;
+// 10^0 to 10^19.
+constexpr std::array<std::uint64_t, 20> POWERS_OF_TEN_64 = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;
     }
-    return length;
+    return powers;
+}();
+
+// The number of decimal digits of value, at least 1: the bit length times
+// log10(2) (1233 / 4096) is the number of digits or one more, which one
+// comparison settles.
+int decimalLength(std::uint64_t value) {
+    const std::uint64_t counted = value | 1; // 0 has one digit, as 1 has
+    const auto estimate = static_cast<std::size_t>((std::bit_width(counted) * 1233) >> 12);
+    return static_cast<int>(estimate) + (counted >= POWERS_OF_TEN_64[estimate] ? 1 : 0);
 }
 
 // The two digits of value (below 100) at out.
@@ -182,6 +193,48 @@ char* writeDigits64(char* end, std::uint64_t value) {
 // rounding: a half or more rounds away from zero. The value is taken apart
 // as it lies in memory, its sign into negative. Returns false for every
 // other value, left to the wide computation.
+// The magnitude significand x 2^-shift (the significand's top bit set) in
+// the common case: see scaleCommonCase.
+bool scaleSignificand(std::uint64_t significand, int shift, std::uint64_t& digits) {
+    // From 2^63 on (shift 0 or less) the magnitude times 10^6 is far above
+    // 10^18.
+    if (shift <= 0 || shift > NEGLIGIBLE_SHIFT) {
+        return false;
+    }
+    const Wide scaled = static_cast<Wide>(significand) * DECIMAL_SCALE; // below 2^84
+    const Wide whole = scaled >> shift;
+    if (whole >= SCALED_DIGITS_LIMIT) {
+        return false;
+    }
+    const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    digits = static_cast<std::uint64_t>(whole) + (rest >= half ? 1 : 0);
+    return true;
+}
+
+constexpr int DOUBLE_FRACTION_BITS = 52;
+constexpr int DOUBLE_BIAS = 1023;
+
+// scaleCommonCase for a value that a double holds: taken apart from its
+// bits as they lie in a register.
+bool scaleStoredCase(double value, bool& negative, std::uint64_t& digits) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> DOUBLE_FRACTION_BITS) & 0x7FFu);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << DOUBLE_FRACTION_BITS) - 1);
+    if (biased == 0 && fraction == 0) {
+        negative = false; // zero, also -0.0, has no sign
+        digits = 0;
+        return true;
+    }
+    if (biased == 0 || biased == 0x7FF) {
+        return false; // a denormal, an infinity, NaN
+    }
+    const std::uint64_t significand = ((std::uint64_t{1} << DOUBLE_FRACTION_BITS) | fraction)
+                                      << (63 - DOUBLE_FRACTION_BITS);
+    return scaleSignificand(significand, DOUBLE_BIAS + 63 - biased, digits);
+}
+
 bool scaleCommonCase(long double value, bool& negative, std::uint64_t& digits) {
     if constexpr (!EXTENDED_LAYOUT) {
         return false;
@@ -196,24 +249,8 @@ bool scaleCommonCase(long double value, bool& negative, std::uint64_t& digits) {
         if (biased == 0 || biased == 0x7FFF || (raw.significand >> 63) == 0) {
             return false; // zero, a denormal, an infinity, NaN or an unnormal
         }
-        // magnitude = significand x 2^-shift; from 2^63 on (shift 0 or
-        // less) the magnitude times 10^6 is far above 10^18.
-        const int shift = EXTENDED_BIAS + 63 - biased;
-        if (shift <= 0) {
-            return false;
-        }
-        const Wide scaled = static_cast<Wide>(raw.significand) * DECIMAL_SCALE; // below 2^84
-        if (shift > NEGLIGIBLE_SHIFT) {
-            return false;
-        }
-        const Wide whole = scaled >> shift;
-        if (whole >= SCALED_DIGITS_LIMIT) {
-            return false;
-        }
-        const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
-        const Wide half = static_cast<Wide>(1) << (shift - 1);
-        digits = static_cast<std::uint64_t>(whole) + (rest >= half ? 1 : 0);
-        return true;
+        // magnitude = significand x 2^-shift.
+        return scaleSignificand(raw.significand, EXTENDED_BIAS + 63 - biased, digits);
     }
 }
 
@@ -255,31 +292,49 @@ void appendRealExactly(std::string& out, long double value) {
     out.append(point, end);
 }
 
-} // namespace
-
-char* writeReal(char* out, long double value) {
-    // The common case: digits of the value times 10^6 in 64 bits, written
-    // as the whole part, the point and six decimals.
-    bool negative = false;
-    std::uint64_t digits = 0;
-    if (scaleCommonCase(value, negative, digits)) {
-        if (negative) {
-            *out++ = '-';
-        }
-        const std::uint64_t whole = digits / DECIMAL_SCALE;
-        char* const point = out + decimalLength(whole);
-        writeDigits64(point, whole);
-        *point = '.';
-        const std::uint64_t decimals = digits % DECIMAL_SCALE;
-        writePair(point + 1, decimals / 10'000);
-        writePair(point + 3, decimals / 100 % 100);
-        writePair(point + 5, decimals % 100);
-        return point + 1 + DECIMALS;
+// The digits of the value times 10^6, written as the whole part, the point
+// and six decimals.
+char* writeScaledDigits(char* out, bool negative, std::uint64_t digits) {
+    if (negative) {
+        *out++ = '-';
     }
+    const std::uint64_t whole = digits / DECIMAL_SCALE;
+    char* const point = out + decimalLength(whole);
+    writeDigits64(point, whole);
+    *point = '.';
+    const std::uint64_t decimals = digits % DECIMAL_SCALE;
+    writePair(point + 1, decimals / 10'000);
+    writePair(point + 3, decimals / 100 % 100);
+    writePair(point + 5, decimals % 100);
+    return point + 1 + DECIMALS;
+}
+
+// Every value the common cases leave, through the wide computation.
+char* writeRealExactly(char* out, long double value) {
     std::string text;
     appendRealExactly(text, value);
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
+}
+
+} // namespace
+
+char* writeStoredReal(char* out, double value) {
+    bool negative = false;
+    std::uint64_t digits = 0;
+    if (scaleStoredCase(value, negative, digits)) {
+        return writeScaledDigits(out, negative, digits);
+    }
+    return writeRealExactly(out, value);
+}
+
+char* writeExtendedReal(char* out, long double value) {
+    bool negative = false;
+    std::uint64_t digits = 0;
+    if (scaleCommonCase(value, negative, digits)) {
+        return writeScaledDigits(out, negative, digits);
+    }
+    return writeRealExactly(out, value);
 }
 
 void appendReal(std::string& out, long double value) {

@@ -20,7 +20,19 @@ std::string formatReal(long double value);
 // The characters appendReal appends, written from out on; returns their
 // end. out must have room for REAL_TEXT_LIMIT characters.
 constexpr std::size_t REAL_TEXT_LIMIT = 96;
-char* writeReal(char* out, long double value);
+// writeReal for a value that a double holds exactly (every stored value),
+// and for any other.
+char* writeStoredReal(char* out, double value);
+char* writeExtendedReal(char* out, long double value);
+// Inline, so that a value still in a register is told apart as a stored
+// one without first passing through memory as an 80-bit real.
+inline char* writeReal(char* out, long double value) {
+    const auto stored = static_cast<double>(value);
+    if (static_cast<long double>(stored) == value) {
+        return writeStoredReal(out, stored);
+    }
+    return writeExtendedReal(out, value);
+}
 // Appends value in decimal without padding.
 void appendInteger(std::string& out, long long value);
 std::string formatInteger(long long value);

@@ -1,9 +1,11 @@
 #include "common/readers.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace zentrav {
@@ -206,6 +208,53 @@ bool convertReal(const Token& token, long double& value) {
     return true;
 }
 
+// The reciprocals of the powers of ten 10^0 to 10^22 as doubles, each
+// within half a unit of its last place (and 2^-11 of one) of the exact one.
+constexpr int DOUBLE_DECIMALS = 23;
+constexpr std::array<double, DOUBLE_DECIMALS> DOUBLE_TENTHS = [] {
+    std::array<double, DOUBLE_DECIMALS> tenths{};
+    long double power = 1.0L;
+    for (double& entry : tenths) {
+        entry = static_cast<double>(1.0L / power); // 10^22 is exact in a long double
+        power *= 10.0L;
+    }
+    return tenths;
+}();
+
+// The bits of a double below the 40 significant bits a Float48 keeps.
+constexpr int DROPPED_DOUBLE_BITS = 13;
+constexpr std::uint64_t DROPPED_HALF = std::uint64_t{1} << (DROPPED_DOUBLE_BITS - 1);
+constexpr std::uint64_t DROPPED_MASK = (std::uint64_t{1} << DROPPED_DOUBLE_BITS) - 1;
+// Units of the last place of the double product within which a point
+// halfway between two Float48 values leaves the product undecided.
+constexpr std::uint64_t UNDECIDED_UNITS = 4;
+
+// The Float48 of mantissa / 10^decimals (mantissa non-zero, below 2^53,
+// decimals 0 to 22) without the long double, when a double product decides
+// it; false otherwise. The stored value is the long double quotient rounded
+// to 40 bits. mantissa times the nearest double to 10^-decimals, rounded,
+// is within two units of its last place of the exact quotient (two
+// roundings of half a unit, relative to a value at most twice the unit's
+// weight above it). Unless the product lies within UNDECIDED_UNITS units
+// of a point halfway between two Float48 values, the exact quotient, and
+// with it the long double quotient (within 2^-12 of such a unit of the
+// exact one), lies on the same side of every halfway point, and all three
+// round to the same Float48. The rounding is then an addition of half the
+// dropped weight to the bits: no tie is left, and a carry into the exponent
+// is the next power of two.
+bool quotientInDouble(std::uint64_t mantissa, int decimals, bool negative, Float48& result) {
+    const double quotient =
+        static_cast<double>(mantissa) * DOUBLE_TENTHS[static_cast<std::size_t>(decimals)];
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(quotient);
+    if ((bits & DROPPED_MASK) - (DROPPED_HALF - UNDECIDED_UNITS) <= 2 * UNDECIDED_UNITS) {
+        return false; // too near a halfway point
+    }
+    bits = (bits + DROPPED_HALF) & ~DROPPED_MASK;
+    const double stored = std::bit_cast<double>(bits);
+    result = Float48::fromExactValue(negative ? -stored : stored);
+    return true;
+}
+
 // ===  Fields taken in one step from the source's buffer
 //
 // The common fields: a plain number (an optional sign, digits, for a real
@@ -266,6 +315,73 @@ bool readIntegerInOneStep(SourceText& source, int& result) {
     return true;
 }
 
+// Digits taken eight bytes at a time: the number of decimal digits that
+// start at text (0 to 8), and when there are 1 to 7 their value. Each byte
+// less '0' is below 10 for a digit; the first byte that is not one has its
+// top bit set in the flags (a byte below '0' wraps, one above '9' carries
+// into it), and no borrow or carry from a byte after it reaches it.
+int takeDigitRun(const char* text, std::uint64_t& value) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text, sizeof bytes); // the first digit in the lowest byte
+    const std::uint64_t digits = bytes - 0x3030303030303030u;
+    const std::uint64_t notDigits = (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
+    const int count = notDigits == 0 ? 8 : std::countr_zero(notDigits) / 8;
+    if (count == 0 || count == 8) {
+        return count;
+    }
+    // The digits moved to the top bytes, zeros before them; then pairs,
+    // fours and all eight combined.
+    std::uint64_t lanes = digits << (8 * (8 - count));
+    lanes = lanes * 10 + (lanes >> 8);
+    constexpr std::uint64_t LOW_BYTES = 0x000000FF000000FFu;
+    constexpr std::uint64_t HUNDREDS = 100 + (1000000ull << 32);
+    constexpr std::uint64_t UNITS = 1 + (10000ull << 32);
+    value = (((lanes & LOW_BYTES) * HUNDREDS) + (((lanes >> 16) & LOW_BYTES) * UNITS)) >> 32;
+    return count;
+}
+
+constexpr std::array<std::uint64_t, 8> SMALL_POWERS_OF_TEN{1,      10,      100,       1000,
+                                                           10'000, 100'000, 1'000'000, 10'000'000};
+
+// The common short number at text[i]: 1 to 7 digits, optionally "." and 1
+// to 7 digits, followed by a character that is not a digit, with eight
+// bytes to spare after each run. Sets the digits' value and the decimal
+// exponent and moves i to the character after the number; false, with
+// nothing changed, for any other text.
+bool takeShortNumber(std::string_view text,
+                     std::size_t& i,
+                     std::uint64_t& mantissa,
+                     int& decimalExponent) {
+    constexpr std::size_t RUN = 8;
+    if (text.size() - i < RUN) {
+        return false;
+    }
+    std::uint64_t whole = 0;
+    const int wholeDigits = takeDigitRun(text.data() + i, whole);
+    if (wholeDigits == 0 || wholeDigits == static_cast<int>(RUN)) {
+        return false;
+    }
+    const std::size_t point = i + static_cast<std::size_t>(wholeDigits);
+    if (text[point] != '.') {
+        mantissa = whole;
+        decimalExponent = 0;
+        i = point;
+        return true;
+    }
+    if (text.size() - (point + 1) < RUN) {
+        return false;
+    }
+    std::uint64_t fraction = 0;
+    const int fractionDigits = takeDigitRun(text.data() + point + 1, fraction);
+    if (fractionDigits == 0 || fractionDigits == static_cast<int>(RUN)) {
+        return false;
+    }
+    mantissa = whole * SMALL_POWERS_OF_TEN[static_cast<std::size_t>(fractionDigits)] + fraction;
+    decimalExponent = -fractionDigits;
+    i = point + 1 + static_cast<std::size_t>(fractionDigits);
+    return true;
+}
+
 // A decimal real of an optional sign, digits and optionally "." and digits,
 // at most 30 characters, then "," or a blank or a control character up to
 // code 9 (consumed) or the line end, whose digits give an exact long double
@@ -311,13 +427,15 @@ bool readRealInOneStep(SourceText& source, RealField& result) {
         }
         return i > first;
     };
-    if (!takeDigits(false) || i == text.size()) {
-        return false;
-    }
-    if (text[i] == '.') {
-        ++i;
-        if (!takeDigits(true) || i == text.size()) {
+    if (!takeShortNumber(text, i, mantissa, decimalExponent)) {
+        if (!takeDigits(false) || i == text.size()) {
             return false;
+        }
+        if (text[i] == '.') {
+            ++i;
+            if (!takeDigits(true) || i == text.size()) {
+                return false;
+            }
         }
     }
     const char end = text[i];
@@ -327,6 +445,19 @@ bool readRealInOneStep(SourceText& source, RealField& result) {
         return false;
     }
     source.skip(isLineEnd(end) ? i : i + 1);
+    if (mantissa == 0) {
+        result = RealField{Float48(), REAL_READ}; // -0 is stored as 0
+        return true;
+    }
+    constexpr std::uint64_t EXACT_DOUBLE_LIMIT = std::uint64_t{1} << 53;
+    if (mantissa < EXACT_DOUBLE_LIMIT && decimalExponent <= 0 &&
+        decimalExponent > -DOUBLE_DECIMALS) {
+        Float48 stored;
+        if (quotientInDouble(mantissa, -decimalExponent, negative, stored)) {
+            result = RealField{stored, REAL_READ};
+            return true;
+        }
+    }
     long double value = 0.0L;
     if (mantissa != 0) {
         const long double digits = static_cast<long double>(mantissa);

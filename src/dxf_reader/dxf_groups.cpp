@@ -5,6 +5,7 @@
 #include "tarn_writer/translation.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace zentrav {
 
@@ -15,20 +16,21 @@ constexpr std::size_t EXPECTED_CODE_WIDTH = 3;
 
 // Up to capacity characters of the current line into text (its storage
 // kept for the next line), then the rest of the line and its line end
-// skipped.
+// skipped. The line is taken from the source's buffer a piece at a time:
+// one append for each refill it spans, not one step per character.
 void readLine(SourceText& source, std::size_t capacity, std::string& text) {
     text.clear();
-    // Gathered in pieces on the stack: one append per piece, not one per
-    // character.
-    constexpr std::size_t PIECE = 128;
-    char piece[PIECE];
-    while (text.size() < capacity && !source.eoln()) {
-        const std::size_t wanted = std::min(PIECE, capacity - text.size());
-        std::size_t count = 0;
-        while (count < wanted && !source.eoln()) {
-            piece[count++] = source.read();
+    while (!source.eoln()) {
+        const std::string_view rest = source.buffered();
+        std::size_t length = 0;
+        while (length < rest.size() && rest[length] != '\r' && rest[length] != '\n') {
+            ++length;
         }
-        text.append(piece, count);
+        text.append(rest.data(), std::min(length, capacity - text.size()));
+        source.skip(length);
+        if (text.size() == capacity) {
+            break;
+        }
     }
     source.skipLine();
 }
@@ -58,7 +60,26 @@ std::string readCompareForm(SourceText& source, std::size_t capacity) {
 } // namespace
 
 int readGroupCode(SourceText& source) {
-    const int code = readInteger(source);
+    // The common line in one step: blanks, one to four digits (always a
+    // 16-bit code), the line end; anything else, and a line that the
+    // buffer does not hold to its end, is read as an integer field.
+    const std::string_view text = source.buffered();
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    constexpr std::size_t MOST_DIGITS = 4;
+    const std::size_t first = i;
+    int code = 0;
+    while (i < text.size() && i - first < MOST_DIGITS && text[i] >= '0' && text[i] <= '9') {
+        code = code * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (i > first && i < text.size() && (text[i] == '\r' || text[i] == '\n')) {
+        source.skip(i);
+    } else {
+        code = readInteger(source);
+    }
     source.skipLine();
     return code;
 }

@@ -15,9 +15,10 @@
 #include "tarn_writer/text_fonts.h"
 #include "tarn_writer/translation.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -46,14 +47,19 @@ struct EntitiesLoop {
     // its own statements and ends with it.
     bool lastGroupOpen = false;
     MeshFiles meshFiles{};
+    InsertFiles insertFiles{}; // the block files of the section's INSERTs, kept open
 };
 
 void showEntityCount(Console& console, std::int32_t count) {
     selectWindow(console, 3);
     writeAt(console, "Entity count: ", LIGHT_CYAN, 1, 3, LIGHT_GREEN);
-    char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%5d", static_cast<int>(count));
-    writeText(console, std::string_view(digits, static_cast<std::size_t>(length)));
+    char digits[16] = {' ', ' ', ' ', ' ', ' '};
+    char number[12];
+    const char* const end = std::to_chars(number, number + sizeof number, count).ptr;
+    const auto length = static_cast<std::size_t>(end - number);
+    const std::size_t start = length < 5 ? 5 - length : 0;
+    std::memcpy(digits + start, number, length);
+    writeText(console, std::string_view(digits, start + length));
     endLine(console);
     if (count % COUNT_REFRESH_INTERVAL == 0) {
         refreshScreen(console);
@@ -173,7 +179,9 @@ void endSequenceStatements(DxfToTarnTranslation& translation,
     endLastGroup(translation, loop);
 }
 
-void translateInsert(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
+void translateInsert(DxfToTarnTranslation& translation,
+                     EntitiesLoop& loop,
+                     DxfEntityRecord& record) {
     for (Float48* scale : {&record.group41, &record.group42, &record.group43}) {
         if (isNearZero(*scale)) {
             *scale = 1.0L;
@@ -192,7 +200,7 @@ void translateInsert(DxfToTarnTranslation& translation, DxfEntityRecord& record)
                        insertGroupName(record.nameValue, translation.groupCounter),
                        translation.groupCounter);
     }
-    expandInsertArray(translation, record);
+    expandInsertArray(translation, record, loop.insertFiles);
     Console& console = translation.shell.console;
     selectWindow(console, 3);
     writeAt(console, " ", WHITE, 1, 4, WHITE); // the insert depth line goes
@@ -275,7 +283,7 @@ void translateEntity(DxfToTarnTranslation& translation,
         translation.nesting = NestingState::Attributes;
         break;
     case KIND_INSERT:
-        translateInsert(translation, record);
+        translateInsert(translation, loop, record);
         break;
     case KIND_POLYLINE:
         beginPolylineStatements(translation, loop);

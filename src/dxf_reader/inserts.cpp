@@ -9,8 +9,9 @@
 #include "tarn_writer/remarks.h"
 #include "tarn_writer/tarn_writers.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,22 +27,27 @@ constexpr int MESSAGE_TEXT = 16;          // A " " B
 constexpr long double HALF_TURN = 180.0L;
 
 // The expansion of one INSERT, all cells of its array: the blocks already
-// reported, and per depth the block file last
-// replayed there, kept open so that the next copy of the same block at that
-// depth (the next cell, the next of a row of nested inserts) only goes
-// back to its start.
+// reported, and per depth the block file last replayed there, kept open so
+// that the next copy of the same block at that depth (the next cell, the
+// next of a row of nested inserts, the next INSERT when the files are kept)
+// only goes back to its start.
 struct InsertExpansion {
-    std::set<std::string> tooDeep;    // blocks named by message 17
-    std::set<std::string> missing;    // blocks named by message 26: no file to open
-    OneBasedArray<BlockFile, MAX_INSERT_DEPTH> levelFiles{};
+    std::set<std::string> tooDeep;                          // blocks named by message 17
+    std::set<std::string> missing;                          // blocks named by message 26: no file
+    OneBasedArray<BlockFile, MAX_INSERT_DEPTH>& levelFiles; // the files of the depths
 };
 
 void showInsertDepth(Console& console, int depth) {
     selectWindow(console, 3);
     writeAt(console, " Insert depth: ", LIGHT_CYAN, 1, 4, LIGHT_GREEN);
-    char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%4d", depth);
-    writeText(console, std::string_view(digits, static_cast<std::size_t>(length)));
+    // The depth right-aligned in 4, as "%4d" writes it.
+    char digits[16] = {' ', ' ', ' ', ' '};
+    char number[12];
+    const char* const end = std::to_chars(number, number + sizeof number, depth).ptr;
+    const auto length = static_cast<std::size_t>(end - number);
+    const std::size_t start = length < 4 ? 4 - length : 0;
+    std::memcpy(digits + start, number, length);
+    writeText(console, std::string_view(digits, start + length));
 }
 
 void reportTooDeep(DxfToTarnTranslation& translation,
@@ -300,19 +306,41 @@ void expandLevel(DxfToTarnTranslation& translation, InsertExpansion& expansion) 
 
 } // namespace
 
+void closeInsertFiles(InsertFiles& files) {
+    for (int depth = 1; depth <= MAX_INSERT_DEPTH; ++depth) {
+        closeBlockFile(files.levelFiles[depth]);
+    }
+}
+
 void expandInsert(DxfToTarnTranslation& translation) {
-    InsertExpansion expansion;
+    InsertFiles files;
+    InsertExpansion expansion{{}, {}, files.levelFiles};
     expandLevel(translation, expansion);
 }
 
 void expandInsertArray(DxfToTarnTranslation& translation, const DxfEntityRecord& insert) {
-    expandInsertArrayWithin(translation, insert, translation.blockRecordLimit);
+    InsertFiles files;
+    expandInsertArrayWithin(translation, insert, translation.blockRecordLimit, files);
+}
+
+void expandInsertArray(DxfToTarnTranslation& translation,
+                       const DxfEntityRecord& insert,
+                       InsertFiles& files) {
+    expandInsertArrayWithin(translation, insert, translation.blockRecordLimit, files);
 }
 
 void expandInsertArrayWithin(DxfToTarnTranslation& translation,
                              const DxfEntityRecord& insert,
                              std::int64_t recordLimit) {
-    InsertExpansion expansion;
+    InsertFiles files;
+    expandInsertArrayWithin(translation, insert, recordLimit, files);
+}
+
+void expandInsertArrayWithin(DxfToTarnTranslation& translation,
+                             const DxfEntityRecord& insert,
+                             std::int64_t recordLimit,
+                             InsertFiles& files) {
+    InsertExpansion expansion{{}, {}, files.levelFiles};
     translation.blockRecordLimit = recordLimit;
     bool blockMissing = false;
     for (int column = 1; column <= insert.group70 && !translation.blockReplayStopped && !blockMissing;

@@ -15,6 +15,7 @@
 // block without a file by message 26 once (an array of a block without a
 // file stops at its first cell).
 
+#include "dxf_reader/block_file.h"
 #include "dxf_records/dxf_entity_record.h"
 #include "tarn_writer/translation.h"
 
@@ -26,6 +27,18 @@ struct DxfToTarnTranslation;
 
 constexpr int MAX_INSERT_DEPTH = MAX_INSERT_LEVELS;
 
+// The block files of the drawing's INSERTs, one per depth, kept open from
+// one INSERT of the ENTITIES section to the next: a block inserted again
+// at the same depth only goes back to its start, and a block file that the
+// buffer holds whole is not read again. Whoever keeps one closes it
+// (closeInsertFiles) before block files may be written again: at the start
+// of a BLOCKS section. Within one INSERT each depth keeps its file open in
+// any case.
+struct InsertFiles {
+    OneBasedArray<BlockFile, MAX_INSERT_DEPTH> levelFiles{};
+};
+void closeInsertFiles(InsertFiles& files);
+
 // Expands insert stack entry insertDepth (1 to 40) with the group number
 // groupCounter.
 void expandInsert(DxfToTarnTranslation& translation);
@@ -36,10 +49,19 @@ void expandInsert(DxfToTarnTranslation& translation);
 // moved by (c - 1) x group44 in x and (r - 1) x group45 in y of its own
 // coordinates, and is expanded at depth 1. insertDepth is 0 afterwards.
 void expandInsertArray(DxfToTarnTranslation& translation, const DxfEntityRecord& insert);
+// The same with the block files kept in files from earlier INSERTs, and
+// kept there for the next ones.
+void expandInsertArray(DxfToTarnTranslation& translation,
+                       const DxfEntityRecord& insert,
+                       InsertFiles& files);
 // The same with the translation's bound set to recordLimit first (tests).
 void expandInsertArrayWithin(DxfToTarnTranslation& translation,
                              const DxfEntityRecord& insert,
                              std::int64_t recordLimit);
+void expandInsertArrayWithin(DxfToTarnTranslation& translation,
+                             const DxfEntityRecord& insert,
+                             std::int64_t recordLimit,
+                             InsertFiles& files);
 
 // Counts one block record replayed against the translation's bound; false
 // once the bound is met (message 16 the first time, naming the outermost

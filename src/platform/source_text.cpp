@@ -83,17 +83,21 @@ bool SourceText::fill() {
     return true;
 }
 
-void SourceText::skipLine() {
+void SourceText::skipRestOfLine() {
     for (;;) {
         if (position_ == limit_ && !fill()) {
             return;
         }
-        const char* start = buffer_.data() + position_;
-        const std::size_t remaining = limit_ - position_;
-        const char* cr = static_cast<const char*>(std::memchr(start, '\r', remaining));
-        const char* lf = static_cast<const char*>(std::memchr(start, '\n', remaining));
-        const char* end = cr == nullptr ? lf : (lf == nullptr ? cr : std::min(cr, lf));
-        if (end == nullptr) {
+        // The line end is the first CR or LF: one scan up to it, never past
+        // it, so a line costs its own length whichever line ends the file
+        // uses.
+        const char* const start = buffer_.data() + position_;
+        const char* const stop = buffer_.data() + limit_;
+        const char* end = start;
+        while (end != stop && *end != '\r' && *end != '\n') {
+            ++end;
+        }
+        if (end == stop) {
             position_ = limit_;
             continue;
         }

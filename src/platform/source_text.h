@@ -51,7 +51,19 @@ public:
     // The next character without consuming it ('\r' at a line end).
     char peek() { return eoln() ? '\r' : buffer_[position_]; }
     // Discards the rest of the current line and its line end.
-    void skipLine();
+    void skipLine() {
+        // The common case in place: the readers stop at the line end, and
+        // the buffer holds all of it.
+        if (limit_ - position_ >= 2) {
+            const char next = buffer_[position_];
+            if (next == '\n' || (next == '\r' && buffer_[position_ + 1] == '\n')) {
+                position_ += next == '\n' ? 1 : 2;
+                ++lineNumber_;
+                return;
+            }
+        }
+        skipRestOfLine();
+    }
     // The unread bytes of the buffer, line ends included (empty when the
     // buffer is used up: read() or eoln() then fill it), for readers that
     // take a field in one step; skip() consumes count of them, which must
@@ -63,6 +75,7 @@ public:
 
 private:
     bool fill();
+    void skipRestOfLine();
 
     std::unique_ptr<InputStream> stream_;
     std::string name_;

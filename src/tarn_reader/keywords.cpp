@@ -194,6 +194,42 @@ constexpr std::array<RuleRange, 256> rangesByFirstLetter(const std::array<Keywor
 constexpr std::array<RuleRange, 256> KEYWORD_RANGES = rangesByFirstLetter(KEYWORD_RULES);
 constexpr std::array<RuleRange, 256> QUALIFIER_RANGES = rangesByFirstLetter(QUALIFIER_RULES);
 
+// Up to eight letters as one number, letter i in byte i, so that a row is
+// tested in one comparison.
+constexpr std::uint64_t packLetters(std::string_view letters) {
+    std::uint64_t packed = 0;
+    for (std::size_t i = 0; i < letters.size() && i < KEYWORD_LENGTH; ++i) {
+        packed |= std::uint64_t{static_cast<unsigned char>(letters[i])} << (8 * i);
+    }
+    return packed;
+}
+
+// A row as the letters it tests (a mask of the tested bytes) and their
+// values: letters match it when they agree with it in every tested byte.
+struct PackedRule {
+    std::uint64_t mask = 0;
+    std::uint64_t letters = 0;
+};
+
+template <std::size_t N>
+constexpr std::array<PackedRule, N> packRules(const std::array<KeywordRule, N>& rules) {
+    std::array<PackedRule, N> packed{};
+    for (std::size_t row = 0; row < N; ++row) {
+        const std::string_view pattern = rules[row].pattern;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            if (pattern[i] != '?') {
+                packed[row].mask |= std::uint64_t{0xFF} << (8 * i);
+            }
+        }
+        packed[row].letters = packLetters(pattern) & packed[row].mask;
+    }
+    return packed;
+}
+constexpr std::array<PackedRule, KEYWORD_RULES.size()> PACKED_KEYWORD_RULES =
+    packRules(KEYWORD_RULES);
+constexpr std::array<PackedRule, QUALIFIER_RULES.size()> PACKED_QUALIFIER_RULES =
+    packRules(QUALIFIER_RULES);
+
 // The codes after which the drawing is known to hold graphics or text.
 constexpr std::array<StatementCode, 14> GRAPHIC_CODES{
     CODE_LINE,      CODE_POINT,      CODE_CIRCLE,          CODE_ARC,      CODE_LEADER,
@@ -213,21 +249,18 @@ bool isAbove32(char character) {
     return static_cast<unsigned char>(character) > 32;
 }
 
-// The code of the first row that matches letters, among the rows of its
-// first letter.
+// The code of the first row that matches letters (as many as the rows'
+// patterns have), among the rows of its first letter.
 template <std::size_t N>
 std::optional<StatementCode> lookUp(const std::array<KeywordRule, N>& rules,
+                                    const std::array<PackedRule, N>& packedRules,
                                     const std::array<RuleRange, 256>& ranges,
                                     std::string_view letters) {
     const RuleRange range = ranges[static_cast<unsigned char>(letters[0])];
+    const std::uint64_t packed = packLetters(letters.substr(0, rules[0].pattern.size()));
     for (std::size_t row = range.first; row < range.end; ++row) {
-        const KeywordRule& rule = rules[row];
-        bool matches = true;
-        for (std::size_t i = 1; i < rule.pattern.size() && matches; ++i) {
-            matches = rule.pattern[i] == '?' || rule.pattern[i] == letters[i];
-        }
-        if (matches) {
-            return rule.code;
+        if ((packed & packedRules[row].mask) == packedRules[row].letters) {
+            return rules[row].code;
         }
     }
     return std::nullopt;
@@ -247,7 +280,8 @@ std::optional<StatementCode> classifyQualifiedSet(SourceText& source, KeywordBuf
             keyword.store(character);
         }
     }
-    return lookUp(QUALIFIER_RULES, QUALIFIER_RANGES, keyword.text().substr(3));
+    return lookUp(QUALIFIER_RULES, PACKED_QUALIFIER_RULES, QUALIFIER_RANGES,
+                  keyword.text().substr(3));
 }
 
 // REM and its kin: up to three more characters on the line; the first of
@@ -334,7 +368,8 @@ KeywordBuffer readKeyword(SourceText& source) {
 }
 
 std::optional<StatementCode> classifyKeyword(SourceText& source, KeywordBuffer& keyword) {
-    const std::optional<StatementCode> code = lookUp(KEYWORD_RULES, KEYWORD_RANGES, keyword.text());
+    const std::optional<StatementCode> code =
+        lookUp(KEYWORD_RULES, PACKED_KEYWORD_RULES, KEYWORD_RANGES, keyword.text());
     if (code == QUALIFIED_SET) {
         return classifyQualifiedSet(source, keyword);
     }

@@ -64,13 +64,10 @@ bool startArrayFile(HostFiles& files,
             throw FatalIoError("open", file.name, "cannot be read");
         }
     }
-    if (file.output == nullptr && file.input == nullptr) {
-        return false;
-    }
-    if (access == ArrayAccess::Write) {
-        file.buffer.reserve(ARRAY_BUFFER_SIZE);
-    }
-    return true;
+    // The write buffer grows with the array: most arrays hold a few dozen
+    // records, and a 64 KiB buffer made and dropped for each of them costs
+    // more than the records.
+    return file.output != nullptr || file.input != nullptr;
 }
 
 } // namespace
@@ -91,9 +88,8 @@ void writeArrayRecord(ArrayFile& file, Float48 value) {
         file.buffer.clear();
     }
     const std::array<std::uint8_t, 6> bytes = value.toBytes();
-    for (const std::uint8_t byte : bytes) {
-        file.buffer.push_back(static_cast<char>(byte));
-    }
+    const auto* const first = reinterpret_cast<const char*>(bytes.data());
+    file.buffer.insert(file.buffer.end(), first, first + bytes.size());
     ++file.recordCount;
 }
 

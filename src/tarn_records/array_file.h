@@ -18,8 +18,11 @@
 
 namespace zentrav {
 
-constexpr std::size_t ARRAY_RECORD_SIZE = 6;          // one Float48 per record
-constexpr std::size_t ARRAY_BUFFER_SIZE = 6 * 10'922; // about 64 KiB of whole records
+constexpr std::size_t ARRAY_RECORD_SIZE = 6; // one Float48 per record
+// Whole records, just over 64 KiB: a read asks for at least 64 KiB, so the
+// host's stream hands the bytes over without copying them through a buffer
+// of its own.
+constexpr std::size_t ARRAY_BUFFER_SIZE = 6 * 10'924;
 
 // One array file while it is written or read. Records go through the
 // buffer, so writing or reading a value is no system call of its own.
@@ -27,7 +30,7 @@ struct ArrayFile {
     std::string name;                     // the name the file was opened under
     std::unique_ptr<OutputStream> output; // set while the file is written
     std::unique_ptr<InputStream> input;   // set while the file is read
-    std::vector<char> buffer;             // writing: records not yet written
+    std::vector<char> buffer;             // writing: records not yet written (grows as needed)
     std::unique_ptr<char[]> readAhead;    // reading: ARRAY_BUFFER_SIZE bytes, not cleared
     std::size_t position = 0;             // reading: next unread byte of readAhead
     std::size_t filled = 0;               // reading: bytes of readAhead read ahead

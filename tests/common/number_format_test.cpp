@@ -50,6 +50,17 @@ TEST(NumberFormat, RealsInFixedPointWithSixDecimals) {
         {"negative infinity", -std::numeric_limits<long double>::infinity(),
          "-170141183460314489000000000000000000000.000000"},
         {"not a number", std::numeric_limits<long double>::quiet_NaN(), "0.000000"},
+        // Values a double holds exactly, and ones it does not, either side
+        // of a rounding: 2^-21 = 0.000000476..., 3 x 2^-22 = 0.000000715...
+        {"2^-21 rounds down", 0x1p-21L, "0.000000"},
+        {"3 x 2^-22 rounds up", 0x3p-22L, "0.000001"},
+        {"negative 2^-21 keeps its sign", -0x1p-21L, "-0.000000"},
+        {"the smallest denormal double", 0x1p-1074L, "0.000000"},
+        {"the smallest denormal double, negative", -0x1p-1074L, "-0.000000"},
+        {"a bit below what a double holds", 1.0L + 0x1p-60L, "1.000000"},
+        {"just below a half beyond a double", 0.0000015L - 0x1p-80L, "0.000001"},
+        // 4611686018427387905: its 19th digit, 5, rounds the 18th up.
+        {"2^62 and a bit beyond a double", 0x1p62L + 1.0L, "4611686018427387910.000000"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);

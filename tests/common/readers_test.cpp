@@ -1,6 +1,11 @@
 #include "common/readers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,6 +173,16 @@ TEST_P(Readers, RealFields) {
         {"too large saturates", "1E40,-1E9999", {real(1e40L), real(-1e40L)}, ""},
         {"too small becomes zero", "1E-50,-1E-9999", {real(0), real(0)}, ""},
         {"many digits", "0.1234567890123456789012345", {real(0.1234567890123456789012345L)}, ""},
+        // Runs of seven and eight digits, and the bytes just below "0" and
+        // just above "9" ending a number.
+        {"seven and eight digits each side of the point",
+         "1234567.7654321,12345678.87654321,-0000007.0000001 ",
+         {real(1234567.7654321L), real(12345678.87654321L), real(-7.0000001L)},
+         ""},
+        {"slash and colon after the digits",
+         "12/,12:,1.5/,1.5:,7",
+         {BAD_REAL, BAD_REAL, BAD_REAL, BAD_REAL, real(7)},
+         ""},
     };
     for (const Case& c : CASES) {
         run(c);
@@ -203,6 +218,83 @@ TEST_P(Readers, StatementLineReadFieldByFieldThenNextLine) {
     EXPECT_EQ(readReal(source).status, REAL_EMPTY);
     source.skipLine();
     EXPECT_EQ(restOfLine(source), "POINT");
+}
+
+// Every plain decimal field is stored as its long double value rounded to
+// the nearest Float48: the digits over a power of ten divided in long
+// double, then rounded once more. The cases are random decimals of up to
+// 19 digits and, above all, decimals within a few units of the 16th digit
+// of a point halfway between two Float48 values, where rounding the
+// quotient to 53 bits first would decide the other way.
+TEST_P(Readers, PlainDecimalsAreTheLongDoubleQuotientRoundedToFloat48) {
+    std::mt19937_64 random(20261222);
+    std::vector<std::string> fields;
+    const auto decimal = [](long double number, int decimals) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*Lf", decimals, number);
+        return std::string(text);
+    };
+    for (int i = 0; i < 4000; ++i) {
+        // Random digits and a random point.
+        const int digits = 1 + static_cast<int>(random() % 19);
+        std::string text;
+        for (int d = 0; d < digits; ++d) {
+            text += static_cast<char>('0' + random() % 10);
+        }
+        const std::size_t point = random() % (text.size() + 1);
+        if (point < text.size()) {
+            text.insert(point, ".");
+        }
+        if (text.front() == '.') {
+            text.insert(0, "0");
+        }
+        if (random() % 2 == 0) {
+            text.insert(0, "-");
+        }
+        fields.push_back(text);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        // A halfway point between two Float48 values of 2^-20 to 2^40,
+        // written with 13 to 17 significant digits, then moved by a few
+        // units of its last digit.
+        const std::uint64_t significand = (std::uint64_t{1} << 39) | (random() >> 25);
+        const int exponent = -20 + static_cast<int>(random() % 60);
+        const long double halfway =
+            std::ldexp(static_cast<long double>(significand) + 0.5L, exponent - 39);
+        const int wholeDigits = std::max(1, static_cast<int>(std::floor(std::log10(halfway))) + 1);
+        const int decimals = std::max(0, 13 + static_cast<int>(random() % 5) - wholeDigits);
+        const long double unit = std::pow(10.0L, -decimals);
+        const int steps = static_cast<int>(random() % 7) - 3;
+        fields.push_back(decimal(halfway + steps * unit, decimals));
+    }
+    std::string text;
+    for (const std::string& field : fields) {
+        text += field + ",";
+    }
+    SourceText source;
+    source.openText(text, "TEST.TRN", GetParam());
+    for (const std::string& field : fields) {
+        SCOPED_TRACE(field);
+        // The reference: the digits without the point over 10^decimals.
+        const std::size_t point = field.find('.');
+        const int decimals =
+            point == std::string::npos ? 0 : static_cast<int>(field.size() - point - 1);
+        std::string digits = field;
+        if (point != std::string::npos) {
+            digits.erase(point, 1);
+        }
+        const bool negative = digits.front() == '-';
+        const std::uint64_t mantissa = std::stoull(negative ? digits.substr(1) : digits);
+        long double power = 1.0L;
+        for (int d = 0; d < decimals; ++d) {
+            power *= 10.0L;
+        }
+        const long double quotient = static_cast<long double>(mantissa) / power;
+        const Float48 expected(negative ? -quotient : quotient);
+        const RealField read = readReal(source);
+        ASSERT_EQ(read.status, REAL_READ);
+        ASSERT_EQ(static_cast<long double>(read.value), static_cast<long double>(expected));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ChunkSizes,

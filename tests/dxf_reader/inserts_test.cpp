@@ -499,6 +499,54 @@ TEST(InsertNesting, EveryCopyReplaysItsWholeBlock) {
     EXPECT_EQ(rig.messages, Lines{});
 }
 
+TEST(InsertFilesKept, LaterInsertsReplayTheKeptFilesUntilTheyAreClosed) {
+    // With the files kept, each INSERT goes back to the start of the file
+    // its depth holds, or opens the one it needs in its place; closing them
+    // makes the next INSERT open its block file anew.
+    InsertRig rig;
+    std::vector<Record> big;
+    for (int i = 0; i < 2000; ++i) {
+        big.push_back(line(i, 0, i, 1)); // more than one read of the block file
+    }
+    rig.putBlock("BIG", big);
+    rig.putBlock("DOOR", {line(0, 0, 1, 0)});
+    InsertFiles kept;
+    for (const long double x : {0.0L, 10.0L}) {
+        expandInsertArray(rig.translation, insertOf("DOOR", x), kept);
+        expandInsertArray(rig.translation, insertOf("BIG", x), kept);
+        expandInsertArray(rig.translation, insertOf("BIG", x + 1), kept);
+    }
+    Lines output = rig.output();
+    ASSERT_EQ(output.size(), 2U * (1U + 2U * 2000U));
+    EXPECT_EQ(output[0], lineStatement("0.000000", "0.000000", "1.000000", "0.000000"));
+    EXPECT_EQ(output[2000], lineStatement("1999.000000", "0.000000", "1999.000000", "1.000000"));
+    EXPECT_EQ(output[2001], lineStatement("1.000000", "0.000000", "1.000000", "1.000000"));
+    EXPECT_EQ(output[4001], lineStatement("10.000000", "0.000000", "11.000000", "0.000000"));
+    EXPECT_EQ(output[8001], lineStatement("2010.000000", "0.000000", "2010.000000", "1.000000"));
+
+    // DOOR is the file depth 1 holds now only after the next DOOR insert:
+    // it is then replayed from what was read, its file no longer needed.
+    expandInsertArray(rig.translation, insertOf("DOOR", 20), kept);
+    ASSERT_TRUE(rig.fixture.files.remove(blockFileName(rig.translation, "DOOR")));
+    expandInsertArray(rig.translation, insertOf("DOOR", 30), kept);
+    output = rig.output();
+    ASSERT_EQ(output.size(), 8004U);
+    EXPECT_EQ(output[8003], lineStatement("30.000000", "0.000000", "31.000000", "0.000000"));
+    EXPECT_EQ(rig.messages, Lines{});
+
+    // Closed, the next INSERT looks for the file again: gone, then stored
+    // anew as a BLOCKS section would.
+    closeInsertFiles(kept);
+    expandInsertArray(rig.translation, insertOf("DOOR"), kept);
+    EXPECT_EQ(rig.messages, Lines{"26. Unable to open block file (DOOR)"});
+    rig.putBlock("DOOR", {line(5, 5, 6, 6)});
+    expandInsertArray(rig.translation, insertOf("DOOR"), kept);
+    output = rig.output();
+    ASSERT_EQ(output.size(), 8005U);
+    EXPECT_EQ(output.back(), lineStatement("5.000000", "5.000000", "6.000000", "6.000000"));
+    EXPECT_EQ(rig.messages, Lines{"26. Unable to open block file (DOOR)"});
+}
+
 TEST(InsertNesting, NoBlockStoredAtAll) {
     InsertRig rig;
     rig.expand(insertOf("DOOR"));

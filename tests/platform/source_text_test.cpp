@@ -1,5 +1,7 @@
 #include "platform/source_text.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +161,54 @@ TEST(SourceText, LargeSourceReadsWholeAcrossRefills) {
         EXPECT_EQ(lines[static_cast<std::size_t>(i)], (Line{"LINE " + std::to_string(i), i}));
     }
     EXPECT_EQ(lines.back(), (Line{"LINE 199999", LINE_COUNT - 1}));
+}
+
+// A line costs its own length whichever line end the file uses: finding
+// the end of a line must not scan the rest of the buffer for the kind of
+// line end the file does not use. Each kind gives every line, in at
+// most a few times the time of CR LF (a scan to the buffer's end per line
+// takes hundreds of times as long with the large buffer).
+TEST(SourceText, EveryKindOfLineEndReadsInTimeLinearInTheText) {
+    constexpr int LINE_COUNT = 100000;
+    const auto drawing = [](std::string_view end) {
+        std::string text;
+        for (int i = 0; i < LINE_COUNT; ++i) {
+            text += "LINE " + std::to_string(i) + ", 0, 0, 11.5, 5.25, 1.5";
+            text += end;
+        }
+        return text;
+    };
+    // The fastest of a few runs, so another process on the machine does not
+    // decide the outcome.
+    const auto readTime = [](const std::string& text, std::size_t chunk, std::size_t& lines) {
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int run = 0; run < 5; ++run) {
+            SourceText source;
+            source.openText(text, "BIG.TRN", chunk);
+            const auto start = std::chrono::steady_clock::now();
+            lines = 0;
+            while (!source.eof()) {
+                source.read();
+                source.skipLine();
+                ++lines;
+            }
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+        }
+        return best;
+    };
+    for (const std::size_t chunk : {SourceText::DEFAULT_CHUNK, std::size_t{1} << 20}) {
+        std::size_t crLfLines = 0;
+        const auto crLf = readTime(drawing("\r\n"), chunk, crLfLines);
+        EXPECT_EQ(crLfLines, static_cast<std::size_t>(LINE_COUNT));
+        for (const std::string_view end : {"\n", "\r"}) {
+            SCOPED_TRACE("line end " + std::to_string(static_cast<int>(end[0])) + ", chunk " +
+                         std::to_string(chunk));
+            std::size_t lines = 0;
+            const auto time = readTime(drawing(end), chunk, lines);
+            EXPECT_EQ(lines, static_cast<std::size_t>(LINE_COUNT));
+            EXPECT_LT(time, 4 * crLf + std::chrono::milliseconds(2));
+        }
+    }
 }
 
 TEST(SourceText, ClosedSourceReadsAsEmpty) {
