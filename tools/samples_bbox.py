@@ -56,11 +56,9 @@ TOLERANCE = 0.01  # of the source's diagonal
 KNOWN = {
     "dxfio_acad_r12_inserts_attribs.dxf":
         "INSERT 2F2 of block TAGGED (extrusion (0, -1, 0), rotation 30, 2 x 2"
-        " cells 5 apart): the translation steps the cells along the entity"
-        " coordinate axes, not turned by the rotation (the rule for INSERT"
-        " arrays), and writes the INSERT's ATTRIB \"first value\" once, where"
-        " ezdxf turns the array and repeats the ATTRIB in every cell (its copy"
-        " in the last cell reaches z 10.9; the translation's lines z 6.4)",
+        " cells 5 apart): the translation writes the INSERT's ATTRIB \"first"
+        " value\" once, where it stands, while ezdxf repeats the ATTRIB in"
+        " every cell of the array (its copy in the last cell reaches z 10.9)",
     "ezdxf_r12_poli_all210.dxf":
         "POLYLINEs 29 and 2B have start and end widths (groups 40 and 41, up"
         " to 3.07): ezdxf draws them as bands with mitred corners (29 to x"

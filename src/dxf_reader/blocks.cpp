@@ -4,6 +4,7 @@
 #include "dxf_reader/block_file.h"
 #include "dxf_reader/dxf_groups.h"
 #include "dxf_reader/entity_record.h"
+#include "dxf_reader/inserts.h"
 #include "dxf_reader/modern_entities.h"
 #include "dxf_reader/polylines.h"
 #include "platform/fatal_io_error.h"
@@ -311,14 +312,13 @@ void endSequenceRecords(DxfToTarnTranslation& translation,
 // ---- one entity
 
 // The cells of an INSERT's array, each an insert record moved by the
-// column and row spacing (along the insert's own axes).
+// column and row spacing along the insert's turned axes (placeArrayCell).
 void storeInsertCells(DxfToTarnTranslation& translation, BlocksPass& pass) {
     const DxfEntityRecord& record = pass.record;
     DxfEntityRecord cell = record;
     for (int column = 1; column <= record.group70 && pass.stored; ++column) {
         for (int row = 1; row <= record.group71 && pass.stored; ++row) {
-            cell.pointX[1] = value(record.pointX[1]) + (column - 1) * value(record.group44);
-            cell.pointY[1] = value(record.pointY[1]) + (row - 1) * value(record.group45);
+            placeArrayCell(record, column, row, cell);
             storeRecord(translation, pass, RECORD_INSERT, cell);
         }
     }

@@ -329,6 +329,21 @@ void expandInsertArray(DxfToTarnTranslation& translation,
     expandInsertArrayWithin(translation, insert, translation.blockRecordLimit, files);
 }
 
+void placeArrayCell(const DxfEntityRecord& insert, int column, int row, DxfEntityRecord& cell) {
+    const long double along = (column - 1) * value(insert.group44);
+    const long double across = (row - 1) * value(insert.group45);
+    if (value(insert.group50) == 0.0L) {
+        cell.pointX[1] = value(insert.pointX[1]) + along;
+        cell.pointY[1] = value(insert.pointY[1]) + across;
+        return;
+    }
+    const long double angle = value(insert.group50) * RADIANS_PER_DEGREE;
+    const long double cosine = std::cos(angle);
+    const long double sine = std::sin(angle);
+    cell.pointX[1] = value(insert.pointX[1]) + along * cosine - across * sine;
+    cell.pointY[1] = value(insert.pointY[1]) + along * sine + across * cosine;
+}
+
 void expandInsertArrayWithin(DxfToTarnTranslation& translation,
                              const DxfEntityRecord& insert,
                              std::int64_t recordLimit) {
@@ -348,8 +363,7 @@ void expandInsertArrayWithin(DxfToTarnTranslation& translation,
         for (int row = 1; row <= insert.group71 && !translation.blockReplayStopped && !blockMissing; ++row) {
             DxfEntityRecord& cell = translation.insertStack[1];
             cell = insert;
-            cell.pointX[1] = value(insert.pointX[1]) + (column - 1) * value(insert.group44);
-            cell.pointY[1] = value(insert.pointY[1]) + (row - 1) * value(insert.group45);
+            placeArrayCell(insert, column, row, cell);
             translation.insertDepth = 1;
             expandLevel(translation, expansion);
             // Every cell opens the same file: without it, no cell draws anything.

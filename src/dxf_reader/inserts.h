@@ -43,11 +43,18 @@ void closeInsertFiles(InsertFiles& files);
 // groupCounter.
 void expandInsert(DxfToTarnTranslation& translation);
 
+// Where cell (column, row) of an INSERT's array lies (columns and rows
+// counted from 1): its insertion point moved by (column - 1) x group44
+// along the insert's x axis and (row - 1) x group45 along its y axis, both
+// turned by the insert's rotation (group 50), as the array turns with the
+// block it repeats. An unturned insert keeps the sums exactly as added.
+void placeArrayCell(const DxfEntityRecord& insert, int column, int row, DxfEntityRecord& cell);
+
 // The array of block copies of an INSERT of the ENTITIES section (prepared
 // in insert: scales, elevation, extrusion, its group started): for column c
 // = 1 to group70 and row r = 1 to group71 the insert goes to stack entry 1,
-// moved by (c - 1) x group44 in x and (r - 1) x group45 in y of its own
-// coordinates, and is expanded at depth 1. insertDepth is 0 afterwards.
+// placed by placeArrayCell, and is expanded at depth 1. insertDepth is 0
+// afterwards.
 void expandInsertArray(DxfToTarnTranslation& translation, const DxfEntityRecord& insert);
 // The same with the block files kept in files from earlier INSERTs, and
 // kept there for the next ones.

@@ -556,24 +556,42 @@ TEST(InsertNesting, NoBlockStoredAtAll) {
 
 // ===  Arrays, groups, records of other kinds
 
-TEST(InsertArrays, ColumnsAndRowsAlongTheInsertsOwnAxes) {
-    InsertRig rig;
-    rig.putBlock("B", {line(0, 0, 1, 0)});
-    DxfEntityRecord insert = insertOf("B", 1, 1);
-    insert.group70 = 2;
-    insert.group71 = 3;
-    insert.group44 = 10.0L;
-    insert.group45 = 5.0L;
-    insert.group50 = 90.0L; // turns each copy, not the spacing
-    rig.expand(insert);
-    Lines expected;
-    for (const auto& [x, y] : std::vector<std::pair<std::string, std::string>>{
-             {"1", "1"}, {"1", "6"}, {"1", "11"}, {"11", "1"}, {"11", "6"}, {"11", "11"}}) {
-        const std::string y2 = std::to_string(std::stoi(y) + 1);
-        expected.push_back(
-            lineStatement(x + ".000000", y + ".000000", x + ".000000", y2 + ".000000"));
+TEST(InsertArrays, ColumnsAndRowsAlongTheInsertsTurnedAxes) {
+    // Two columns 10 apart and three rows 5 apart of a unit line along x,
+    // columns outside and rows inside. The array turns with the insert: at
+    // 90 degrees the columns step up and the rows to the left, and each
+    // copy's line runs up.
+    struct Case {
+        long double rotation;
+        std::vector<std::pair<std::string, std::string>> starts; // copy points
+        bool up;                                                  // the line's direction
+    };
+    const Case cases[] = {
+        {0.0L, {{"1", "1"}, {"1", "6"}, {"1", "11"}, {"11", "1"}, {"11", "6"}, {"11", "11"}},
+         false},
+        {90.0L, {{"1", "1"}, {"-4", "1"}, {"-9", "1"}, {"1", "11"}, {"-4", "11"}, {"-9", "11"}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<double>(c.rotation));
+        InsertRig rig;
+        rig.putBlock("B", {line(0, 0, 1, 0)});
+        DxfEntityRecord insert = insertOf("B", 1, 1);
+        insert.group70 = 2;
+        insert.group71 = 3;
+        insert.group44 = 10.0L;
+        insert.group45 = 5.0L;
+        insert.group50 = c.rotation;
+        rig.expand(insert);
+        Lines expected;
+        for (const auto& [x, y] : c.starts) {
+            const std::string x2 = c.up ? x : std::to_string(std::stoi(x) + 1);
+            const std::string y2 = c.up ? std::to_string(std::stoi(y) + 1) : y;
+            expected.push_back(
+                lineStatement(x + ".000000", y + ".000000", x2 + ".000000", y2 + ".000000"));
+        }
+        EXPECT_EQ(rig.output(), expected);
     }
-    EXPECT_EQ(rig.output(), expected);
 
     InsertRig none;
     none.putBlock("B", {line(0, 0, 1, 0)});
