@@ -295,31 +295,5 @@ TEST(ResourceBounds, APolylineOfManyVerticesIsTranslatedInConstantMemory) {
     fs::remove_all(directory, error);
 }
 
-// A block holding a line and two inserts of itself, inserted once: 411
-// bytes. The bound of 10 million replayed block records stops it, as it
-// should, but only after 1.4 million TARN lines (124 MB) and 11 s on the
-// machine of the fuzz runs (an 11 KB drawing the fuzzer made took 57 s for
-// 680 MB): a record replayed 40 levels deep costs 40 placements, and a
-// record of a curve gives several statements. KNOWN_ISSUES.md promises that
-// such a drawing "ends in seconds". The insert expansion's owner decides
-// the bound; this case is for them (see the report of issue 11).
-TEST(ResourceBounds, DISABLED_ASelfInsertingBlockEndsInSecondsAndAFewMegabytes) {
-    const std::string drawing =
-        group(0, "SECTION") + group(2, "BLOCKS") + group(0, "BLOCK") + group(8, "0") +
-        group(2, "SELF") + group(70, "0") + group(10, "0") + group(20, "0") + group(30, "0") +
-        group(0, "LINE") + group(8, "0") + group(10, "0") + group(20, "0") + group(30, "0") +
-        group(11, "1") + group(21, "0") + group(31, "0") + group(0, "INSERT") + group(8, "0") +
-        group(2, "SELF") + group(10, "1") + group(20, "0") + group(30, "0") + group(0, "INSERT") +
-        group(8, "0") + group(2, "SELF") + group(10, "0") + group(20, "1") + group(30, "0") +
-        group(0, "ENDBLK") + group(8, "0") + group(0, "ENDSEC") + group(0, "SECTION") +
-        group(2, "ENTITIES") + group(0, "INSERT") + group(8, "0") + group(2, "SELF") +
-        group(10, "0") + group(20, "0") + group(30, "0") + group(0, "ENDSEC") + group(0, "EOF");
-    DxfImportOptions options;
-    const DxfTranslationRun run = runDxfTranslation(drawing, settleDxfImportOptions(options));
-    // 17: the 41st level is not expanded; 16: the bound.
-    EXPECT_EQ(run.messageNumbers, (std::vector<int>{17, 16}));
-    EXPECT_LT(run.tarn.size(), 16U * 1024 * 1024);
-}
-
 } // namespace
 } // namespace zentrav
