@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,9 +124,16 @@ bool exists(const std::string& path) {
 
 // Reads up to size bytes, retrying after a signal that interrupted the call
 // (unless it was one that ends the program). Throws FatalIoError on failure.
-std::size_t readSome(int descriptor, char* buffer, std::size_t size, const std::string& name) {
+// With offset, reads from there (pread) and leaves the descriptor's own
+// position alone.
+std::size_t readSome(int descriptor,
+                     char* buffer,
+                     std::size_t size,
+                     const std::string& name,
+                     const off_t* offset = nullptr) {
     for (;;) {
-        const ssize_t count = ::read(descriptor, buffer, size);
+        const ssize_t count = offset != nullptr ? ::pread(descriptor, buffer, size, *offset)
+                                                : ::read(descriptor, buffer, size);
         if (count >= 0) {
             return static_cast<std::size_t>(count);
         }
@@ -155,6 +163,11 @@ class DescriptorInputStream : public InputStream {
 public:
     DescriptorInputStream(int descriptor, std::string name)
         : descriptor_(descriptor), name_(std::move(name)) {}
+    // A work file's descriptor kept from its writing, whatever its position:
+    // read from the first byte by offset.
+    struct FromTheStart {};
+    DescriptorInputStream(int descriptor, std::string name, FromTheStart)
+        : descriptor_(descriptor), name_(std::move(name)), positional_(true) {}
     ~DescriptorInputStream() override { ::close(descriptor_); }
     DescriptorInputStream(const DescriptorInputStream&) = delete;
     DescriptorInputStream& operator=(const DescriptorInputStream&) = delete;
@@ -163,10 +176,11 @@ public:
         if (position_ == buffer_.size()) {
             if (size >= STREAM_BUFFER_SIZE) {
                 // A large request goes straight to the caller's buffer.
-                return readSome(descriptor_, buffer, size, name_);
+                return advance(readSome(descriptor_, buffer, size, name_, offset()));
             }
             buffer_.resize(STREAM_BUFFER_SIZE);
-            buffer_.resize(readSome(descriptor_, buffer_.data(), STREAM_BUFFER_SIZE, name_));
+            buffer_.resize(
+                advance(readSome(descriptor_, buffer_.data(), STREAM_BUFFER_SIZE, name_, offset())));
             position_ = 0;
         }
         const std::size_t count = std::min(size, buffer_.size() - position_);
@@ -176,7 +190,9 @@ public:
     }
 
     void rewind() override {
-        if (::lseek(descriptor_, 0, SEEK_SET) < 0) {
+        if (positional_) {
+            fileOffset_ = 0;
+        } else if (::lseek(descriptor_, 0, SEEK_SET) < 0) {
             throw FatalIoError("rewind", name_, reasonOf(errno));
         }
         buffer_.clear();
@@ -184,10 +200,86 @@ public:
     }
 
 private:
+    const off_t* offset() const { return positional_ ? &fileOffset_ : nullptr; }
+    std::size_t advance(std::size_t count) {
+        fileOffset_ += static_cast<off_t>(count);
+        return count;
+    }
+
     int descriptor_;
     std::string name_;
+    bool positional_ = false; // read by fileOffset_, not the descriptor's position
+    off_t fileOffset_ = 0;
     std::vector<char> buffer_; // bytes read ahead of the caller
     std::size_t position_ = 0; // next byte of buffer_ to hand out
+};
+
+// Work files written and closed whose descriptors stay open (for reading
+// and writing) a while: the first statement that uses an array reads the
+// file right after its ARRAY statement wrote it, and reading it through the
+// descriptor that wrote it spares the host a second open and a close per
+// array, a good part of the time of a drawing of many small arrays. A few
+// are kept, the oldest closed first; a file's descriptor is closed as soon
+// as the file is created again, renamed or removed.
+class ParkedDescriptors {
+public:
+    ParkedDescriptors() = default;
+    ~ParkedDescriptors() {
+        for (const Parked& parked : parked_) {
+            ::close(parked.descriptor);
+        }
+    }
+    ParkedDescriptors(const ParkedDescriptors&) = delete;
+    ParkedDescriptors& operator=(const ParkedDescriptors&) = delete;
+
+    void park(std::string path, int descriptor) {
+        forget(path);
+        if (parked_.size() == MAX_PARKED) {
+            ::close(parked_.front().descriptor);
+            parked_.erase(parked_.begin());
+        }
+        parked_.push_back({std::move(path), descriptor});
+    }
+
+    // The descriptor kept for the file at path, now the caller's; -1 when
+    // none is kept.
+    int take(const std::string& path) {
+        const auto found = std::find_if(parked_.begin(), parked_.end(),
+                                        [&path](const Parked& parked) { return parked.path == path; });
+        if (found == parked_.end()) {
+            return -1;
+        }
+        const int descriptor = found->descriptor;
+        parked_.erase(found);
+        return descriptor;
+    }
+
+    void forget(const std::string& path) {
+        if (const int descriptor = take(path); descriptor >= 0) {
+            ::close(descriptor);
+        }
+    }
+
+    // Closes the descriptors of the files in directory (a path ending "/").
+    void forgetUnder(const std::string& directory) {
+        std::erase_if(parked_, [&directory](const Parked& parked) {
+            if (parked.path.compare(0, directory.size(), directory) != 0) {
+                return false;
+            }
+            ::close(parked.descriptor);
+            return true;
+        });
+    }
+
+private:
+    // Arrays are used soon after they are written; block files stay open
+    // with their readers anyway.
+    static constexpr std::size_t MAX_PARKED = 8;
+    struct Parked {
+        std::string path; // the host path the file was created under
+        int descriptor;
+    };
+    std::vector<Parked> parked_;
 };
 
 // Small writes (a 6-byte record, a line) collect in a buffer that goes to the
@@ -200,6 +292,16 @@ public:
     DescriptorOutputStream(int descriptor, std::string name)
         : descriptor_(descriptor), name_(std::move(name)) {
         buffer_.reserve(STREAM_BUFFER_SIZE);
+    }
+    // A work file's stream: a successful close() leaves its descriptor
+    // (open for reading too) with parking, under the file's host path.
+    DescriptorOutputStream(int descriptor,
+                           std::string name,
+                           std::shared_ptr<ParkedDescriptors> parking,
+                           std::string path)
+        : DescriptorOutputStream(descriptor, std::move(name)) {
+        parking_ = std::move(parking);
+        path_ = std::move(path);
     }
     ~DescriptorOutputStream() override {
         if (descriptor_ < 0) {
@@ -239,6 +341,11 @@ public:
             ::close(std::exchange(descriptor_, -1));
             throw;
         }
+        if (parking_ != nullptr) {
+            // Every byte is with the host: the file reads back through it.
+            parking_->park(std::move(path_), std::exchange(descriptor_, -1));
+            return;
+        }
         // After close() the descriptor is gone even when it reports an error
         // (EINTR included on this host): never retried.
         if (::close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) {
@@ -251,15 +358,20 @@ private:
         if (buffer_.empty()) {
             return;
         }
-        // Cleared first, so a failed block is not written again.
-        const std::vector<char> pending = std::exchange(buffer_, {});
-        buffer_.reserve(STREAM_BUFFER_SIZE);
-        writeAll(descriptor_, pending.data(), pending.size(), name_);
+        // Emptied however the write ends, so a failed block is not written
+        // again; the buffer itself is kept for the next block.
+        struct Emptied {
+            std::vector<char>& buffer;
+            ~Emptied() { buffer.clear(); }
+        } emptied{buffer_};
+        writeAll(descriptor_, buffer_.data(), buffer_.size(), name_);
     }
 
     int descriptor_;
     std::string name_;
     std::vector<char> buffer_; // bytes not yet handed to the host
+    std::shared_ptr<ParkedDescriptors> parking_; // set for a work file
+    std::string path_;                           // a work file's host path
 };
 
 class PosixHostFiles : public HostFiles {
@@ -328,9 +440,22 @@ public:
 
     std::unique_ptr<InputStream> openRead(std::string_view name) override {
         const std::string path = resolve(name);
+        const bool work = inWorkDirectory(name).has_value();
+        if (work) {
+            if (const int parked = parking_->take(path); parked >= 0) {
+                return std::make_unique<DescriptorInputStream>(
+                    parked, std::string(name), DescriptorInputStream::FromTheStart{});
+            }
+        }
         const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (descriptor < 0) {
             return nullptr;
+        }
+        // A directory opens too and must not be read as a file. A work
+        // directory holds only the files this program created in it: no
+        // directory to rule out, and no system call per array file spent on it.
+        if (work) {
+            return std::make_unique<DescriptorInputStream>(descriptor, std::string(name));
         }
         struct stat status {};
         if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -388,6 +513,16 @@ public:
 
     std::unique_ptr<OutputStream> create(std::string_view name) override {
         const std::string path = resolve(name);
+        if (inWorkDirectory(name)) {
+            // Open for reading too: it is read back through this descriptor.
+            parking_->forget(path);
+            const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (descriptor < 0) {
+                return nullptr;
+            }
+            return std::make_unique<DescriptorOutputStream>(descriptor, std::string(name), parking_,
+                                                            path);
+        }
         const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (descriptor < 0) {
             return nullptr;
@@ -402,7 +537,9 @@ public:
     }
 
     bool remove(std::string_view name) override {
-        const bool removed = ::unlink(resolve(name).c_str()) == 0;
+        const std::string path = resolve(name);
+        parking_->forget(path);
+        const bool removed = ::unlink(path.c_str()) == 0;
         if (removed) {
             forgetTemporary(name);
         }
@@ -410,7 +547,11 @@ public:
     }
 
     bool rename(std::string_view from, std::string_view to) override {
-        const bool renamed = ::rename(resolve(from).c_str(), resolve(to).c_str()) == 0;
+        const std::string fromPath = resolve(from);
+        const std::string toPath = resolve(to);
+        parking_->forget(fromPath);
+        parking_->forget(toPath);
+        const bool renamed = ::rename(fromPath.c_str(), toPath.c_str()) == 0;
         if (renamed) {
             forgetTemporary(from);
         }
@@ -455,6 +596,7 @@ public:
         while (path.size() > 1 && path.back() == '/') {
             path.pop_back();
         }
+        parking_->forgetUnder(path + "/");
         // Only a directory this program makes is ever emptied, and never
         // through a symbolic link planted under its name.
         const std::size_t nameStart =
@@ -549,6 +691,8 @@ private:
     }
 
     std::map<char, std::string> drives_; // upper-case letter to directory prefix
+    // Shared with the work files' streams, which may outlive this object.
+    std::shared_ptr<ParkedDescriptors> parking_ = std::make_shared<ParkedDescriptors>();
     // Made and not yet removed (work directories ending "/"), each with its
     // note for the crash handler.
     std::map<std::string, int> workDirectories_;

@@ -973,6 +973,43 @@ TEST(TranslateEntities, EntityCountOnTheStatusLine) {
     EXPECT_EQ(screen.at(19, 16).colour, LIGHT_GREEN);
 }
 
+// Whatever the row held and wherever the console stood before, the count
+// leaves it as the status line written in window 3 would: the whole row of
+// the window rewritten, window 3 selected, the cursor at the start of its
+// row 4 in light green (a plain write lands there); and the terminal is
+// shown the count only at every 4096th entity.
+TEST(TranslateEntities, EntityCountRewritesItsRowAndRefreshesEvery4096) {
+    EntitiesRig rig;
+    Console& console = rig.fixture.console;
+    selectWindow(console, 3);
+    writeAt(console, std::string(40, '#'), WHITE, 1, 3, WHITE);
+    console.screen.at(30, 16).braille = true;
+    selectWindow(console, 2);
+    writeAt(console, "elsewhere", WHITE, 5, 7, WHITE);
+    std::string source;
+    for (int i = 0; i < 4097; ++i) {
+        source += entity("POINT");
+    }
+    rig.run(source);
+    EXPECT_EQ(rig.fixture.shell.entityCount, 4097);
+    EXPECT_EQ(screenRow(console.screen, 16).substr(0, 40),
+              "Entity count:  4097" + std::string(21, ' '));
+    for (int column = 1; column <= 40; ++column) {
+        SCOPED_TRACE(column);
+        const ScreenCell& cell = console.screen.at(column, 16);
+        EXPECT_EQ(cell.colour, column >= 15 && column <= 19 ? LIGHT_GREEN : LIGHT_CYAN);
+        EXPECT_FALSE(cell.braille);
+    }
+    EXPECT_EQ(screenRow(console.screen, 16).substr(40, 40), std::string(40, ' '));
+    EXPECT_EQ(rig.fixture.terminal.showCount(), 1);
+    EXPECT_NE(rig.fixture.terminal.text().find("Entity count:  4096"), std::string::npos);
+    EXPECT_EQ(rig.fixture.terminal.text().find("Entity count:  4097"), std::string::npos);
+    writeText(console, "X");
+    EXPECT_EQ(console.screen.at(1, 17).character, 'X');
+    EXPECT_EQ(console.screen.at(1, 17).colour, LIGHT_GREEN);
+    EXPECT_EQ(console.window, 3);
+}
+
 struct EndCase {
     std::string_view name;
     std::string source;

@@ -2,6 +2,7 @@
 #include "platform/host_files.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -336,6 +337,11 @@ TEST_F(HostFilesTest, WorkDirectoryIsMadeBesideTheNameAndRemovedWithItsFiles) {
     table->write("LTYPE", 5);
     table->close();
     EXPECT_EQ(files_->resolve(work + "table.tmp"), work + "table.tmp");
+    std::unique_ptr<InputStream> tableRead = files_->openRead(work + "TABLE.TMP");
+    ASSERT_NE(tableRead, nullptr);
+    EXPECT_EQ(readAll(*tableRead), "LTYPE");
+    tableRead.reset();
+    EXPECT_EQ(files_->openRead(work + "NONE.ARR"), nullptr);
     EXPECT_EQ(files_->findFiles(work + "*.TMP"), std::vector<std::string>{"TABLE.TMP"});
     // The directory is hidden from the user's own searches.
     EXPECT_EQ(files_->findFiles("B:*"), std::vector<std::string>{"TABLE.TMP"});
@@ -348,6 +354,81 @@ TEST_F(HostFilesTest, WorkDirectoryIsMadeBesideTheNameAndRemovedWithItsFiles) {
     EXPECT_FALSE(fs::exists(other));
 
     EXPECT_EQ(files_->makeWorkDirectory(root_ + "NODIR\\CTRL.VAR"), "");
+}
+
+// The open descriptors of this process.
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"),
+                                                  fs::directory_iterator()));
+}
+
+// A work file is read back as just written, through the descriptor that
+// wrote it or a new one: from its first byte, after it is written again
+// (never the earlier contents), under its new name after a rename, not at
+// all once removed; many files written before any is read all read back;
+// and no descriptor stays open once the directory is gone.
+TEST_F(HostFilesTest, WorkFilesReadBackWhatWasLastWrittenUnderTheirName) {
+    const std::size_t descriptorsBefore = openDescriptors();
+    const std::string work = files_->makeWorkDirectory(root_ + "CTRL.VAR");
+    ASSERT_FALSE(work.empty());
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::unique_ptr<OutputStream> out = files_->create(work + name);
+        ASSERT_NE(out, nullptr);
+        out->write(bytes.data(), bytes.size());
+        out->close();
+    };
+    const auto read = [&](const std::string& name) -> std::string {
+        std::unique_ptr<InputStream> in = files_->openRead(work + name);
+        return in == nullptr ? "(none)" : readAll(*in);
+    };
+
+    write("P.ARR", "first");
+    {
+        std::unique_ptr<InputStream> in = files_->openRead(work + "P.ARR");
+        ASSERT_NE(in, nullptr);
+        char two[2];
+        ASSERT_EQ(in->read(two, sizeof two), 2u);
+        EXPECT_EQ(std::string(two, 2), "fi");
+        EXPECT_EQ(readAll(*in), "rst");
+        in->rewind();
+        EXPECT_EQ(readAll(*in), "first");
+    }
+    EXPECT_EQ(read("P.ARR"), "first");
+    write("P.ARR", "2nd");
+    EXPECT_EQ(read("P.ARR"), "2nd");
+    write("P.ARR", "third");
+    EXPECT_TRUE(files_->remove(work + "P.ARR"));
+    EXPECT_EQ(read("P.ARR"), "(none)");
+
+    write("R.ARR", "renamed");
+    EXPECT_TRUE(files_->rename(work + "R.ARR", work + "S.ARR"));
+    EXPECT_EQ(read("R.ARR"), "(none)");
+    EXPECT_EQ(read("S.ARR"), "renamed");
+
+    // A file the program rewrites while it still reads it sees its new
+    // contents, as any open file of the host does.
+    write("T.BLK", "old block");
+    std::unique_ptr<InputStream> reader = files_->openRead(work + "T.BLK");
+    ASSERT_NE(reader, nullptr);
+    write("T.BLK", "new");
+    EXPECT_EQ(readAll(*reader), "new");
+    reader.reset();
+
+    for (int i = 0; i < 40; ++i) {
+        write("A" + std::to_string(i) + ".ARR", "array " + std::to_string(i));
+    }
+    for (int i = 39; i >= 0; --i) {
+        EXPECT_EQ(read("A" + std::to_string(i) + ".ARR"), "array " + std::to_string(i));
+    }
+    // The host sees the same bytes.
+    std::ifstream direct(work + "A7.ARR", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(direct), {}), "array 7");
+    direct.close();
+
+    write("LEFT.ARR", "never read");
+    files_->removeWorkDirectory(work);
+    EXPECT_FALSE(fs::exists(work));
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
 }
 
 TEST_F(HostFilesTest, RemoveWorkDirectoryTouchesNothingElse) {

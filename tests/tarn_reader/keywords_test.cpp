@@ -189,6 +189,33 @@ TEST(ReadStatementCode, CountsStatementsInWindowThree) {
     EXPECT_EQ(rig.fixture.console.window, 3);
 }
 
+// Whatever window 3's row 3 held and wherever the console stood, the count
+// rewrites the whole row (label and rest light cyan, the count light green)
+// and leaves window 3 selected with the cursor at the start of its row 4.
+TEST(ReadStatementCode, CountRewritesItsRowAndLeavesTheCursorBelowIt) {
+    TarnReaderRig rig;
+    Console& console = rig.fixture.console;
+    selectWindow(console, 3);
+    writeAt(console, std::string(40, '#'), WHITE, 1, 3, WHITE);
+    console.screen.at(25, 16).braille = true;
+    selectWindow(console, 4);
+    rig.source("LINE 1\r\n");
+    rig.shell().entityCount = 123456;
+    readStatementCode(rig.translation);
+    EXPECT_EQ(screenRow(console.screen, 16),
+              "Entity count: 123457" + std::string(20, ' ') + std::string(40, ' '));
+    for (int column = 1; column <= 40; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(console.screen.at(column, 16).colour,
+                  column >= 15 && column <= 20 ? LIGHT_GREEN : LIGHT_CYAN);
+        EXPECT_FALSE(console.screen.at(column, 16).braille);
+    }
+    EXPECT_EQ(console.window, 3);
+    writeText(console, "Z");
+    EXPECT_EQ(console.screen.at(1, 17).character, 'Z');
+    EXPECT_EQ(console.screen.at(1, 17).colour, LIGHT_GREEN);
+}
+
 // A count at its largest value stays there instead of overflowing, and a
 // number wider than five places is shown whole.
 TEST(ReadStatementCode, CountStopsAtItsLargestValue) {
