@@ -10,17 +10,14 @@
 #include "dxf_reader/polylines.h"
 #include "shell/console.h"
 #include "shell/messages.h"
+#include "shell/screens.h"
 #include "tarn_writer/remarks.h"
 #include "tarn_writer/tarn_writers.h"
 #include "tarn_writer/text_fonts.h"
 #include "tarn_writer/translation.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -37,7 +34,6 @@ constexpr int ATTRIBUTE_INVISIBLE = 1; // flag of an ATTDEF's group 70
 
 // The status line is written for every entity but shown on the terminal
 // only now and then: showing it is the slow part.
-constexpr std::int32_t COUNT_REFRESH_INTERVAL = 4096;
 
 // The state of the loop over one ENTITIES section: the one record every
 // entity is read into (a polyline's working points stay in it from vertex
@@ -51,57 +47,6 @@ struct EntitiesLoop {
     MeshFiles meshFiles{};
     InsertFiles insertFiles{}; // the block files of the section's INSERTs, kept open
 };
-
-// The status line's place: row 3 of window 3, which covers columns 1-40 and
-// rows 14-24 of the screen.
-constexpr int COUNT_WINDOW = 3;
-constexpr int COUNT_WINDOW_ROW = 3;
-constexpr int COUNT_SCREEN_ROW = 14 + COUNT_WINDOW_ROW - 1;
-constexpr std::size_t COUNT_ROW_WIDTH = 40;
-constexpr std::string_view COUNT_LABEL = "Entity count: ";
-constexpr std::size_t COUNT_FIELD = 5; // the count right-aligned in 5 columns, or wider
-
-// The row as the label written at column 1 leaves it: the label, and the
-// rest of the row cleared, in the label's colour.
-constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> countRowTemplate() {
-    std::array<ScreenCell, COUNT_ROW_WIDTH> row{};
-    for (std::size_t i = 0; i < COUNT_ROW_WIDTH; ++i) {
-        row[i] = {i < COUNT_LABEL.size() ? static_cast<std::uint8_t>(COUNT_LABEL[i])
-                                         : static_cast<std::uint8_t>(' '),
-                  LIGHT_CYAN};
-    }
-    return row;
-}
-constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> COUNT_ROW = countRowTemplate();
-
-// Leaves the console as selecting window 3, writing the label at its row 3
-// in light cyan (clearing the rest of the row), the count in light green
-// after it and a line end would, but sets the row's cells at once: this is
-// done for every entity, and a character at a time through the console it
-// was a tenth of the translation. The count (at most 10 digits) always fits
-// the row, so the window never scrolls here.
-void showEntityCount(Console& console, std::int32_t count) {
-    char number[12];
-    const char* const end = std::to_chars(number, number + sizeof number, count).ptr;
-    const auto length = static_cast<std::size_t>(end - number);
-    const std::size_t start = length < COUNT_FIELD ? COUNT_FIELD - length : 0;
-    ScreenCell* const row = &console.screen.at(1, COUNT_SCREEN_ROW);
-    std::copy(COUNT_ROW.begin(), COUNT_ROW.end(), row);
-    ScreenCell* const field = row + COUNT_LABEL.size();
-    for (std::size_t i = 0; i < start; ++i) {
-        field[i] = {' ', LIGHT_GREEN};
-    }
-    for (std::size_t i = 0; i < length; ++i) {
-        field[start + i] = {static_cast<std::uint8_t>(number[i]), LIGHT_GREEN};
-    }
-    console.window = COUNT_WINDOW;
-    console.colour = LIGHT_GREEN;
-    console.cursorColumn = 1;
-    console.cursorRow = COUNT_WINDOW_ROW + 1;
-    if (count % COUNT_REFRESH_INTERVAL == 0) {
-        refreshScreen(console);
-    }
-}
 
 // The group name of an insert: the block name cut to 12 characters, then
 // cut further so that with "_" and the group number it fits 8 characters

@@ -1,5 +1,6 @@
 #include "shell/screens.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -168,6 +169,58 @@ int showJobSummary(ShellState& shell, bool offerPreview) {
     // Keys pressed while the second pass ran would dismiss the summary unseen.
     discardTypedKeys(console);
     return readKeyPress(console);
+}
+
+namespace {
+
+// The status line's place: row 3 of window 3, which covers columns 1-40 and
+// rows 14-24 of the screen.
+constexpr int COUNT_WINDOW = 3;
+constexpr int COUNT_WINDOW_ROW = 3;
+constexpr int COUNT_SCREEN_ROW = 14 + COUNT_WINDOW_ROW - 1;
+constexpr std::size_t COUNT_ROW_WIDTH = 40;
+constexpr std::string_view COUNT_LABEL = "Entity count: ";
+constexpr std::size_t COUNT_FIELD = 5; // the count right-aligned in 5 columns, or wider
+
+// The row as the label written at column 1 leaves it: the label, and the
+// rest of the row cleared, in the label's colour.
+constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> countRowTemplate() {
+    std::array<ScreenCell, COUNT_ROW_WIDTH> row{};
+    for (std::size_t i = 0; i < COUNT_ROW_WIDTH; ++i) {
+        row[i] = {i < COUNT_LABEL.size() ? static_cast<std::uint8_t>(COUNT_LABEL[i])
+                                         : static_cast<std::uint8_t>(' '),
+                  LIGHT_CYAN};
+    }
+    return row;
+}
+constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> COUNT_ROW = countRowTemplate();
+
+// The screen goes to the terminal every this many counts.
+constexpr std::int32_t COUNT_REFRESH_INTERVAL = 4096;
+
+} // namespace
+
+void showEntityCount(Console& console, std::int32_t count) {
+    char number[12];
+    const char* const end = std::to_chars(number, number + sizeof number, count).ptr;
+    const auto length = static_cast<std::size_t>(end - number);
+    const std::size_t start = length < COUNT_FIELD ? COUNT_FIELD - length : 0;
+    ScreenCell* const row = &console.screen.at(1, COUNT_SCREEN_ROW);
+    std::copy(COUNT_ROW.begin(), COUNT_ROW.end(), row);
+    ScreenCell* const field = row + COUNT_LABEL.size();
+    for (std::size_t i = 0; i < start; ++i) {
+        field[i] = {' ', LIGHT_GREEN};
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        field[start + i] = {static_cast<std::uint8_t>(number[i]), LIGHT_GREEN};
+    }
+    console.window = COUNT_WINDOW;
+    console.colour = LIGHT_GREEN;
+    console.cursorColumn = 1;
+    console.cursorRow = COUNT_WINDOW_ROW + 1;
+    if (count % COUNT_REFRESH_INTERVAL == 0) {
+        refreshScreen(console);
+    }
 }
 
 } // namespace zentrav

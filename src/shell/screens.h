@@ -43,5 +43,14 @@ void showTitleNotice(ShellState& shell, int window);
 // entity count in window 3; waits for any key and returns it. With
 // offerPreview, a line names the key P that shows the target's preview.
 int showJobSummary(ShellState& shell, bool offerPreview = false);
+// The running count of a translation ("Entity count:" and the count at row 3
+// of window 3): leaves the console as selecting window 3, writing the label
+// in light cyan (clearing the rest of the row), the count in light green
+// after it and a line end would, but sets the row's cells at once: this is
+// done for every statement or entity, and a character at a time through the
+// console it was a tenth of the translation. The count (at most 10 digits)
+// always fits the row, so the window never scrolls here. The screen is
+// refreshed at every 4096th count.
+void showEntityCount(Console& console, std::int32_t count);
 
 } // namespace zentrav

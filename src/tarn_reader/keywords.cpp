@@ -4,12 +4,10 @@
 #include "platform/source_text.h"
 #include "shell/console.h"
 #include "shell/messages.h"
+#include "shell/screens.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace zentrav {
@@ -240,7 +238,6 @@ constexpr std::array<StatementCode, 14> GRAPHIC_CODES{
 constexpr std::array<StatementCode, 4> TEXT_CODES{CODE_GENDIM, CODE_LABEL, CODE_TEXT, CODE_FTEXT};
 
 // Statements between two refreshes of the terminal while the count runs.
-constexpr std::int32_t COUNT_REFRESH_INTERVAL = 4096;
 
 char upperCase(char character) {
     return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
@@ -304,57 +301,6 @@ StatementCode classifyRemark(SourceText& source, KeywordBuffer& keyword) {
         return CODE_REMARK_GROUP;
     }
     return CODE_REMARK;
-}
-
-// The status line's place: row 3 of window 3, which covers columns 1-40 and
-// rows 14-24 of the screen.
-constexpr int COUNT_WINDOW = 3;
-constexpr int COUNT_WINDOW_ROW = 3;
-constexpr int COUNT_SCREEN_ROW = 14 + COUNT_WINDOW_ROW - 1;
-constexpr std::size_t COUNT_ROW_WIDTH = 40;
-constexpr std::string_view COUNT_LABEL = "Entity count: ";
-constexpr std::size_t COUNT_FIELD = 5; // the count right-aligned in 5 columns, or wider
-
-// The row as the label written at column 1 leaves it: the label, and the
-// rest of the row cleared, in the label's colour.
-constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> countRowTemplate() {
-    std::array<ScreenCell, COUNT_ROW_WIDTH> row{};
-    for (std::size_t i = 0; i < COUNT_ROW_WIDTH; ++i) {
-        row[i] = {i < COUNT_LABEL.size() ? static_cast<std::uint8_t>(COUNT_LABEL[i])
-                                         : static_cast<std::uint8_t>(' '),
-                  LIGHT_CYAN};
-    }
-    return row;
-}
-constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> COUNT_ROW = countRowTemplate();
-
-// Leaves the console as selecting window 3, writing the label at its row 3
-// in light cyan (clearing the rest of the row), the count in light green
-// after it and a line end would, but sets the row's cells at once: this is
-// done for every statement, and a character at a time through the console
-// it cost more than reading many a statement. The count (at most 10 digits) always fits
-// the row, so the window never scrolls here.
-void showEntityCount(Console& console, std::int32_t count) {
-    char number[12];
-    const char* const end = std::to_chars(number, number + sizeof number, count).ptr;
-    const auto length = static_cast<std::size_t>(end - number);
-    const std::size_t start = length < COUNT_FIELD ? COUNT_FIELD - length : 0;
-    ScreenCell* const row = &console.screen.at(1, COUNT_SCREEN_ROW);
-    std::copy(COUNT_ROW.begin(), COUNT_ROW.end(), row);
-    ScreenCell* const field = row + COUNT_LABEL.size();
-    for (std::size_t i = 0; i < start; ++i) {
-        field[i] = {' ', LIGHT_GREEN};
-    }
-    for (std::size_t i = 0; i < length; ++i) {
-        field[start + i] = {static_cast<std::uint8_t>(number[i]), LIGHT_GREEN};
-    }
-    console.window = COUNT_WINDOW;
-    console.colour = LIGHT_GREEN;
-    console.cursorColumn = 1;
-    console.cursorRow = COUNT_WINDOW_ROW + 1;
-    if (count % COUNT_REFRESH_INTERVAL == 0) {
-        refreshScreen(console);
-    }
 }
 
 template <std::size_t N>
