@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "generators.h"
+#include "support/host_directory.h"
 #include "tools/sha256.h"
 
 #include <algorithm>
@@ -45,39 +46,6 @@ constexpr std::string_view WARNING_DRAWING = "LINE 0, 0, 0, 10, 10, 0\r\n"
                                              "QUUX 1, 2\r\n"
                                              "CIRCLE 5, 5, 0, 2, 1, 1, 300, 1, 0, 0, 1, 1\r\n"
                                              "QUUX 3, 4\r\n";
-
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "zentrav-batch-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TemporaryDirectory() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, std::string_view bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // Every file and directory under root, as paths relative to it, in name
 // order; directories end in "/".

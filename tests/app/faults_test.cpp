@@ -13,6 +13,7 @@
 #include "platform/host_files.h"
 #include "robustness/faulty_files.h"
 #include "shell/main_loop.h"
+#include "support/host_directory.h"
 #include "support/memory_files.h"
 #include "support/scripted_terminal.h"
 #include "tarn_reader/tarn_to_dxf.h"
@@ -47,42 +48,6 @@ constexpr uid_t NOBODY = 65534;
 constexpr std::string_view OLD_TARGET = "an older translation\r\n";
 
 // ===  Files and directories
-
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "zentrav-faults-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TemporaryDirectory() {
-        std::error_code error;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path_, error)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-        }
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(path_, error);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 std::vector<std::string> entries(const fs::path& directory) {
     std::vector<std::string> names;

@@ -11,6 +11,7 @@
 #include "shell/console.h"
 #include "shell/main_loop.h"
 #include "shell/messages.h"
+#include "support/host_directory.h"
 #include "support/scripted_terminal.h"
 #include "tarn_reader/tarn_to_dxf.h"
 #include "tarn_writer/text_fonts.h"
@@ -66,40 +67,6 @@ constexpr std::string_view WARNING_DRAWING = "LINE 0, 0, 0, 10, 10, 0\r\n"
                                              "QUUX 1, 2\r\n"
                                              "CIRCLE 5, 5, 0, 2, 1, 1, 300, 1, 0, 0, 1, 1\r\n"
                                              "ARRAY PTS[2]={1 2 }\r\n";
-
-// A fresh directory for one test, removed with everything in it.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "zentrav-cli-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TemporaryDirectory() {
-        std::error_code error;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(path_, error);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // Every entry of a directory, by name, in name order.
 std::vector<std::string> entries(const fs::path& directory) {
