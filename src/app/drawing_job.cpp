@@ -163,6 +163,33 @@ std::string droppedLine(const std::string& source,
     return line;
 }
 
+// The source and target of a job are host paths: while it runs the host
+// files take them as they are, as every other step of the job does. An
+// existing file whose name differs only in case is neither read nor
+// replaced for them, and a new target costs no listing of its directory
+// (in an archive of thousands of drawings, one listing per target made the
+// run quadratic).
+class GivenPaths {
+public:
+    GivenPaths(HostFiles& files, std::vector<std::string> paths)
+        : files_(files), paths_(std::move(paths)) {
+        for (const std::string& path : paths_) {
+            files_.takeAsGiven(path);
+        }
+    }
+    ~GivenPaths() {
+        for (const std::string& path : paths_) {
+            files_.forgetGiven(path);
+        }
+    }
+    GivenPaths(const GivenPaths&) = delete;
+    GivenPaths& operator=(const GivenPaths&) = delete;
+
+private:
+    HostFiles& files_;
+    std::vector<std::string> paths_;
+};
+
 // The translation proper; false when it failed (the record says why).
 bool translateDrawing(HostFiles& files,
                       const CommandJob& job,
@@ -194,6 +221,7 @@ bool translateDrawing(HostFiles& files,
             }
         }
     }
+    const GivenPaths given(files, {hostName(job.source), hostName(job.target)});
     errno = 0;
     std::unique_ptr<InputStream> opened = files.openRead(hostName(job.source));
     if (opened == nullptr) {

@@ -23,6 +23,13 @@ public:
 
     // The host path a DOS name stands for.
     virtual std::string resolve(std::string_view name) = 0;
+    // A host path the caller names exactly (a source or target of the
+    // scriptable command line): until forgotten, every operation takes it
+    // as it is, with no case-insensitive match against what exists. A new
+    // target needs no listing of its directory then, and a file whose name
+    // differs only in case is never taken for it. The default knows none.
+    virtual void takeAsGiven(const std::string& hostPath) { static_cast<void>(hostPath); }
+    virtual void forgetGiven(const std::string& hostPath) { static_cast<void>(hostPath); }
     // nullptr when the file does not exist or cannot be read.
     virtual std::unique_ptr<InputStream> openRead(std::string_view name) = 0;
     // As openRead, for an ordinary file only: a device, a pipe or a

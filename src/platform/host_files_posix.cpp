@@ -399,43 +399,15 @@ public:
         if (temporaries_.contains(std::string(name))) {
             return std::string(name);
         }
-        std::string_view rest = name;
-        std::string resolved;
-        if (rest.size() >= 2 && rest[1] == ':' &&
-            std::isalpha(static_cast<unsigned char>(rest[0]))) {
-            // "X:" and "X:\" both stand for the drive's directory.
-            const auto drive = drives_.find(upperAscii(rest[0]));
-            resolved = drive != drives_.end() ? drive->second : std::string();
-            rest.remove_prefix(2);
-        } else if (!rest.empty() && isSeparator(rest[0])) {
-            resolved.push_back('/'); // a literal "/" trips a false -Wrestrict of GCC 12 with sanitizers
+        return resolveComponents(name, !givenPaths_.contains(std::string(name)));
+    }
+
+    void takeAsGiven(const std::string& hostPath) override { ++givenPaths_[hostPath]; }
+    void forgetGiven(const std::string& hostPath) override {
+        if (const auto given = givenPaths_.find(hostPath);
+            given != givenPaths_.end() && --given->second == 0) {
+            givenPaths_.erase(given);
         }
-        bool searching = true; // false once a component does not exist
-        while (!rest.empty()) {
-            while (!rest.empty() && isSeparator(rest[0])) {
-                rest.remove_prefix(1);
-            }
-            if (rest.empty()) {
-                break;
-            }
-            const std::size_t end = std::min(rest.find('/'), rest.find('\\'));
-            const std::string component(rest.substr(0, end));
-            const bool directory = end != std::string_view::npos;
-            rest.remove_prefix(directory ? end : rest.size());
-            if (component == "." || component == "..") {
-                resolved += component;
-            } else if (searching) {
-                const std::optional<std::string> found = findEntry(resolved, component, directory);
-                searching = found.has_value();
-                resolved += found.value_or(component);
-            } else {
-                resolved += component;
-            }
-            if (directory) {
-                resolved += '/';
-            }
-        }
-        return resolved;
     }
 
     std::unique_ptr<InputStream> openRead(std::string_view name) override {
@@ -634,6 +606,49 @@ public:
     }
 
 private:
+    // The host path of name with "/" between its components; with
+    // ignoringCase each component is matched against the entries that
+    // exist, otherwise every component is used as spelt.
+    std::string resolveComponents(std::string_view name, bool ignoringCase) {
+        std::string_view rest = name;
+        std::string resolved;
+        if (rest.size() >= 2 && rest[1] == ':' &&
+            std::isalpha(static_cast<unsigned char>(rest[0]))) {
+            // "X:" and "X:\" both stand for the drive's directory.
+            const auto drive = drives_.find(upperAscii(rest[0]));
+            resolved = drive != drives_.end() ? drive->second : std::string();
+            rest.remove_prefix(2);
+        } else if (!rest.empty() && isSeparator(rest[0])) {
+            resolved.push_back('/'); // a literal "/" trips a false -Wrestrict of GCC 12 with sanitizers
+        }
+        bool searching = ignoringCase; // false once a component does not exist
+        while (!rest.empty()) {
+            while (!rest.empty() && isSeparator(rest[0])) {
+                rest.remove_prefix(1);
+            }
+            if (rest.empty()) {
+                break;
+            }
+            const std::size_t end = std::min(rest.find('/'), rest.find('\\'));
+            const std::string component(rest.substr(0, end));
+            const bool directory = end != std::string_view::npos;
+            rest.remove_prefix(directory ? end : rest.size());
+            if (component == "." || component == "..") {
+                resolved += component;
+            } else if (searching) {
+                const std::optional<std::string> found = findEntry(resolved, component, directory);
+                searching = found.has_value();
+                resolved += found.value_or(component);
+            } else {
+                resolved += component;
+            }
+            if (directory) {
+                resolved += '/';
+            }
+        }
+        return resolved;
+    }
+
     // A work file's name is a host path made by makeWorkDirectory followed
     // by one file name: used as it is, whatever the host directory holds.
     std::optional<std::string> inWorkDirectory(std::string_view name) const {
@@ -659,7 +674,10 @@ private:
                 split = i + 1;
             }
         }
-        return {resolve(name.substr(0, split)), std::string(name.substr(split))};
+        // The directory of a host path taken as given is used as spelt too.
+        const bool ignoringCase = !givenPaths_.contains(std::string(name));
+        return {resolveComponents(name.substr(0, split), ignoringCase),
+                std::string(name.substr(split))};
     }
 
     // The entry of directory prefix that component names: the exact name
@@ -697,6 +715,8 @@ private:
     // note for the crash handler.
     std::map<std::string, int> workDirectories_;
     std::map<std::string, int> temporaries_;
+    // Host paths taken as they are, each with the times it was given.
+    std::map<std::string, int> givenPaths_;
 };
 
 } // namespace

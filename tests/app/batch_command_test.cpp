@@ -369,6 +369,36 @@ TEST(BatchRun, SkipExistingLeavesANewerTargetAlone) {
     }
 }
 
+// Sources and targets are host paths: a target beside a file whose name
+// differs only in case is a new file, and the other is left as it was,
+// for one drawing and for a batch alike; the report describes the new one.
+TEST(BatchRun, ATargetNeverReplacesAFileThatDiffersInCase) {
+    const Paths oneDrawing{"--tarn-to-dxf", "--report", "r.json", "in/part.trn", "out/part.dxf"};
+    const Paths batch{"--tarn-to-dxf", "--report", "r.json", "--jobs", "2",
+                      "in/part.trn",   "in/B.TRN",  "out"};
+    for (const Paths& arguments : {oneDrawing, batch}) {
+        SCOPED_TRACE(arguments.size());
+        const TemporaryDirectory directory;
+        writeFile(directory / "in/part.trn", "LINE 0, 0, 0, 1, 1, 0\r\n");
+        writeFile(directory / "in/B.TRN", "LINE 0, 0, 0, 2, 2, 0\r\n");
+        writeFile(directory / "out/PART.DXF", "someone else's");
+        writeFile(directory / "out/Part.dxf", "another");
+        const ProgramRun run = runProgram(arguments, directory.path());
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const std::string target = lines(run.output).at(0).substr(15, 12);
+        EXPECT_EQ(run.output.substr(0, 28), "in/part.trn -> " + target + ":") << run.output;
+        ASSERT_TRUE(target == "out/part.dxf" || target == "out/part.DXF") << target;
+        EXPECT_EQ(readFile(directory / "out/PART.DXF"), "someone else's");
+        EXPECT_EQ(readFile(directory / "out/Part.dxf"), "another");
+        const std::string written = readFile(directory / target);
+        EXPECT_TRUE(written.ends_with("EOF\r\n")) << written.substr(0, 40);
+        const Json report = Json::parse(readFile(directory / "r.json"));
+        EXPECT_EQ(report["files"][0]["target"], target);
+        EXPECT_EQ(report["files"][0]["bytes_out"], written.size());
+        EXPECT_TRUE(hiddenEntries(directory.path()).empty());
+    }
+}
+
 // The entities of the ENTITIES section of a DXF file by name, counted
 // here on their own: every pair of lines, a 0-group naming what follows.
 std::map<std::string, std::int64_t> entitiesOf(const std::string& dxf) {

@@ -194,6 +194,43 @@ TEST_F(HostFilesTest, CreateOpenRemoveAndRenameReportTheirResult) {
     EXPECT_TRUE(existsHere("ADIR"));
 }
 
+// A host path taken as given is used exactly, its directory part too:
+// beside a file that differs only in case, a new file is made and the
+// other neither read nor replaced; forgotten, the name is a DOS name again.
+TEST_F(HostFilesTest, HostPathTakenAsGivenIgnoresNamesThatDifferInCase) {
+    fs::create_directory(root_ + "out");
+    put("out/PART.DXF", "someone else's");
+    const std::string given = root_ + "out/part.dxf";
+    EXPECT_EQ(files_->resolve(given), root_ + "out/PART.DXF");
+
+    files_->takeAsGiven(given);
+    files_->takeAsGiven(given); // given twice: forgotten only after the second
+    EXPECT_EQ(files_->resolve(given), given);
+    EXPECT_EQ(files_->openRead(given), nullptr);
+    std::string temporaryName;
+    std::unique_ptr<OutputStream> out = files_->createTemporary(given, ".DXF", temporaryName);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(temporaryName.rfind(root_ + "out/.zentrav-", 0), 0U) << temporaryName;
+    out->write("0\r\nEOF\r\n", 8);
+    out->close();
+    EXPECT_TRUE(files_->rename(temporaryName, given));
+    EXPECT_EQ(bytesOf("out/part.dxf"), "0\r\nEOF\r\n");
+    EXPECT_EQ(bytesOf("out/PART.DXF"), "someone else's");
+
+    // The directory as spelt, not one that differs in case.
+    const std::string elsewhere = root_ + "OUT/Part.dxf";
+    EXPECT_EQ(files_->resolve(elsewhere), root_ + "out/PART.DXF");
+    files_->takeAsGiven(elsewhere);
+    EXPECT_EQ(files_->createTemporary(elsewhere, ".DXF", temporaryName), nullptr);
+    EXPECT_EQ(files_->makeWorkDirectory(elsewhere), "");
+    files_->forgetGiven(elsewhere);
+
+    files_->forgetGiven(given);
+    EXPECT_EQ(files_->resolve(given), given); // still given once
+    files_->forgetGiven(given);
+    EXPECT_EQ(files_->resolve(root_ + "OUT/Part.dxf"), root_ + "out/PART.DXF");
+}
+
 TEST_F(HostFilesTest, StreamsCarryLargeFilesWholeAndRewind) {
     std::string expected;
     std::unique_ptr<OutputStream> out = files_->create(root_ + "BIG.BLK");
