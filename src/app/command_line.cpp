@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -447,16 +449,58 @@ std::string withSlash(const std::string& directory) {
     return directory.ends_with('/') ? directory : directory + '/';
 }
 
-// True when the two paths name one file: the same file on the host, or the
-// same path once made absolute (also when it does not exist yet).
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    if (fs::equivalent(a, b, error)) {
-        return true;
+// Paths made absolute and lexically normal with every symbolic link of an
+// existing part resolved, as std::filesystem::weakly_canonical makes them,
+// with the resolved directories kept: a batch names thousands of files in
+// a few directories, and resolving each path whole cost a system call per
+// component per file. Empty when a path cannot be resolved.
+class CanonicalPaths {
+public:
+    fs::path of(const std::string& path) {
+        std::error_code error;
+        if (currentDirectory_.empty()) {
+            currentDirectory_ = fs::current_path(error);
+            if (error) {
+                return {};
+            }
+        }
+        // Not made lexically normal here: "link/.." is where the link leads, up one.
+        const fs::path absolute = currentDirectory_ / path;
+        const fs::path name = absolute.filename();
+        struct stat status {};
+        if (name.empty() || name == "." || name == ".." ||
+            (::lstat(absolute.c_str(), &status) == 0 && S_ISLNK(status.st_mode))) {
+            const fs::path resolved = fs::weakly_canonical(absolute, error);
+            return error ? fs::path() : resolved;
+        }
+        const auto [directory, fresh] = directories_.try_emplace(absolute.parent_path());
+        if (fresh) {
+            directory->second = fs::weakly_canonical(directory->first, error);
+            if (error) {
+                directory->second.clear();
+            }
+        }
+        return directory->second.empty() ? fs::path() : directory->second / name;
     }
-    const fs::path first = fs::weakly_canonical(fs::absolute(a, error), error);
-    const fs::path second = fs::weakly_canonical(fs::absolute(b, error), error);
-    return !error && first == second;
+
+private:
+    fs::path currentDirectory_;
+    std::map<fs::path, fs::path> directories_; // as given, resolved
+};
+
+// True when the two paths name one file: the same file on the host, or the
+// same path once made canonical (also when it does not exist yet).
+bool sameFile(const std::string& a, const std::string& b, CanonicalPaths& canonical) {
+    struct stat first {};
+    struct stat second {};
+    const bool firstExists = ::stat(a.c_str(), &first) == 0;
+    const bool secondExists = ::stat(b.c_str(), &second) == 0;
+    if (firstExists && secondExists) {
+        // Two files of the host have two canonical paths.
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    }
+    const fs::path firstPath = canonical.of(a);
+    return !firstPath.empty() && firstPath == canonical.of(b);
 }
 
 // Raised when standard output no longer takes the run's lines: the run
@@ -683,12 +727,12 @@ int runTranslationCommand(HostFiles& files,
     }
     std::set<std::string> targets;
     std::error_code error;
+    CanonicalPaths canonical;
     for (const CommandJob& job : jobs) {
-        if (sameFile(job.source, job.target)) {
+        if (sameFile(job.source, job.target, canonical)) {
             return badRequest(err, "SOURCE and TARGET name the same file: " + job.target);
         }
-        const fs::path absoluteTarget =
-            fs::weakly_canonical(fs::absolute(job.target, error), error);
+        const fs::path absoluteTarget = canonical.of(job.target);
         if (!targets.insert(absoluteTarget.string()).second) {
             return badRequest(err, "two drawings would be translated into " + job.target);
         }
@@ -696,7 +740,8 @@ int runTranslationCommand(HostFiles& files,
     const std::string& reportFile = request.batch.reportFile;
     if (!reportFile.empty()) {
         for (const CommandJob& job : jobs) {
-            if (sameFile(reportFile, job.source) || sameFile(reportFile, job.target)) {
+            if (sameFile(reportFile, job.source, canonical) ||
+                sameFile(reportFile, job.target, canonical)) {
                 return badRequest(err, "the report would replace a drawing: " + reportFile);
             }
         }

@@ -159,16 +159,193 @@ void writeAll(int descriptor, const char* data, std::size_t size, const std::str
     }
 }
 
+// Work files written and closed whose descriptors stay open (for reading
+// and writing) a while: the first statement that uses an array reads the
+// file right after its ARRAY statement wrote it, and reading it through the
+// descriptor that wrote it spares the host a second open and a close per
+// array. A reader gives the descriptor back when it is done.
+//
+// A kept work file that the translation deletes stays on the host a while
+// under its name, but for the program it is gone: it cannot be opened,
+// found, renamed or deleted again. When a file of that name is created
+// again, as the next ARRAY of the same name does, the same file is written
+// over from its first byte and cut to what was written. A drawing of many
+// small arrays so costs the host no new file and no deletion per array:
+// making and deleting a file each costs several times writing and reading
+// a small one, and far more when many translations run side by side. A
+// few are kept, the oldest closed first (and deleted then when it was
+// deleted for the program); the work directory's removal takes the rest.
+class ParkedDescriptors {
+public:
+    ParkedDescriptors() = default;
+    ~ParkedDescriptors() {
+        for (const Parked& parked : parked_) {
+            ::close(parked.descriptor);
+        }
+    }
+    ParkedDescriptors(const ParkedDescriptors&) = delete;
+    ParkedDescriptors& operator=(const ParkedDescriptors&) = delete;
+
+    // The descriptor of a work file whose every byte is with the host;
+    // size is its length.
+    void park(std::string path, int descriptor, off_t size) {
+        forget(path);
+        if (parked_.size() == MAX_PARKED) {
+            close(parked_.front());
+            parked_.erase(parked_.begin());
+        }
+        parked_.push_back({std::move(path), descriptor, size, false});
+    }
+
+    // A reader's loan of the descriptor of the work file at path (-1 when
+    // none is kept, or the file is deleted).
+    struct Loan {
+        int descriptor = -1;
+        std::uint64_t token = 0;
+    };
+    Loan lend(const std::string& path) {
+        const auto found = find(path);
+        if (found == parked_.end() || found->removed) {
+            return {};
+        }
+        const Loan loan{found->descriptor, ++lastToken_};
+        lent_[path] = {loan.token, found->size};
+        parked_.erase(found);
+        return loan;
+    }
+
+    // The reader is done: its descriptor is kept again, unless the file
+    // was created again, renamed or deleted meanwhile.
+    void giveBack(const std::string& path, const Loan& loan) {
+        const auto lent = lent_.find(path);
+        if (lent == lent_.end() || lent->second.token != loan.token) {
+            ::close(loan.descriptor);
+            return;
+        }
+        const off_t size = lent->second.size;
+        lent_.erase(lent);
+        park(path, loan.descriptor, size);
+    }
+
+    // The translation deletes the file at path: true when it is a kept
+    // file, now gone for the program (the caller deletes it from the host
+    // otherwise).
+    bool keepDeleted(const std::string& path) {
+        lent_.erase(path);
+        const auto found = find(path);
+        if (found == parked_.end() || found->removed) {
+            return false;
+        }
+        found->removed = true;
+        return true;
+    }
+
+    // True when the file at path was deleted for the program but is kept.
+    bool isDeleted(const std::string& path) const {
+        const auto found = std::find_if(parked_.begin(), parked_.end(),
+                                        [&path](const Parked& parked) { return parked.path == path; });
+        return found != parked_.end() && found->removed;
+    }
+
+    // The file at path is created again: the kept descriptor, now the
+    // caller's, positioned at its first byte, and the file's length;
+    // descriptor -1 when none is kept.
+    struct Reused {
+        int descriptor = -1;
+        off_t size = 0;
+    };
+    Reused reuse(const std::string& path) {
+        lent_.erase(path);
+        const auto found = find(path);
+        if (found == parked_.end()) {
+            return {};
+        }
+        const Reused reused{found->descriptor, found->size};
+        parked_.erase(found);
+        if (::lseek(reused.descriptor, 0, SEEK_SET) != 0) {
+            ::close(reused.descriptor);
+            return {};
+        }
+        return reused;
+    }
+
+    // The file at path is replaced or renamed by the host: nothing of it
+    // is kept. A kept deleted file is deleted from the host first.
+    void forget(const std::string& path) {
+        lent_.erase(path);
+        if (const auto found = find(path); found != parked_.end()) {
+            close(*found);
+            parked_.erase(found);
+        }
+    }
+
+    // Closes the descriptors of the files in directory (a path ending "/"),
+    // which is being removed with everything in it.
+    void forgetUnder(const std::string& directory) {
+        const auto inside = [&directory](const std::string& path) {
+            return path.compare(0, directory.size(), directory) == 0;
+        };
+        std::erase_if(parked_, [&inside](const Parked& parked) {
+            if (!inside(parked.path)) {
+                return false;
+            }
+            ::close(parked.descriptor);
+            return true;
+        });
+        std::erase_if(lent_, [&inside](const auto& lent) { return inside(lent.first); });
+    }
+
+private:
+    // Arrays are used soon after they are written; block files stay open
+    // with their readers anyway.
+    static constexpr std::size_t MAX_PARKED = 8;
+    struct Parked {
+        std::string path; // the host path the file was created under
+        int descriptor;
+        off_t size;   // the file's length
+        bool removed; // deleted for the program, still on the host
+    };
+    struct Lent {
+        std::uint64_t token;
+        off_t size;
+    };
+
+    std::vector<Parked>::iterator find(const std::string& path) {
+        return std::find_if(parked_.begin(), parked_.end(),
+                            [&path](const Parked& parked) { return parked.path == path; });
+    }
+    static void close(const Parked& parked) {
+        if (parked.removed) {
+            ::unlink(parked.path.c_str());
+        }
+        ::close(parked.descriptor);
+    }
+
+    std::vector<Parked> parked_;
+    std::map<std::string, Lent> lent_; // descriptors readers have, by path
+    std::uint64_t lastToken_ = 0;
+};
+
 class DescriptorInputStream : public InputStream {
 public:
     DescriptorInputStream(int descriptor, std::string name)
         : descriptor_(descriptor), name_(std::move(name)) {}
     // A work file's descriptor kept from its writing, whatever its position:
     // read from the first byte by offset.
-    struct FromTheStart {};
-    DescriptorInputStream(int descriptor, std::string name, FromTheStart)
-        : descriptor_(descriptor), name_(std::move(name)), positional_(true) {}
-    ~DescriptorInputStream() override { ::close(descriptor_); }
+    // Given back to parking when the stream is done.
+    DescriptorInputStream(std::shared_ptr<ParkedDescriptors> parking,
+                          std::string path,
+                          ParkedDescriptors::Loan loan,
+                          std::string name)
+        : descriptor_(loan.descriptor), name_(std::move(name)), positional_(true),
+          parking_(std::move(parking)), path_(std::move(path)), loan_(loan) {}
+    ~DescriptorInputStream() override {
+        if (parking_ != nullptr) {
+            parking_->giveBack(path_, loan_);
+        } else {
+            ::close(descriptor_);
+        }
+    }
     DescriptorInputStream(const DescriptorInputStream&) = delete;
     DescriptorInputStream& operator=(const DescriptorInputStream&) = delete;
 
@@ -212,74 +389,9 @@ private:
     off_t fileOffset_ = 0;
     std::vector<char> buffer_; // bytes read ahead of the caller
     std::size_t position_ = 0; // next byte of buffer_ to hand out
-};
-
-// Work files written and closed whose descriptors stay open (for reading
-// and writing) a while: the first statement that uses an array reads the
-// file right after its ARRAY statement wrote it, and reading it through the
-// descriptor that wrote it spares the host a second open and a close per
-// array, a good part of the time of a drawing of many small arrays. A few
-// are kept, the oldest closed first; a file's descriptor is closed as soon
-// as the file is created again, renamed or removed.
-class ParkedDescriptors {
-public:
-    ParkedDescriptors() = default;
-    ~ParkedDescriptors() {
-        for (const Parked& parked : parked_) {
-            ::close(parked.descriptor);
-        }
-    }
-    ParkedDescriptors(const ParkedDescriptors&) = delete;
-    ParkedDescriptors& operator=(const ParkedDescriptors&) = delete;
-
-    void park(std::string path, int descriptor) {
-        forget(path);
-        if (parked_.size() == MAX_PARKED) {
-            ::close(parked_.front().descriptor);
-            parked_.erase(parked_.begin());
-        }
-        parked_.push_back({std::move(path), descriptor});
-    }
-
-    // The descriptor kept for the file at path, now the caller's; -1 when
-    // none is kept.
-    int take(const std::string& path) {
-        const auto found = std::find_if(parked_.begin(), parked_.end(),
-                                        [&path](const Parked& parked) { return parked.path == path; });
-        if (found == parked_.end()) {
-            return -1;
-        }
-        const int descriptor = found->descriptor;
-        parked_.erase(found);
-        return descriptor;
-    }
-
-    void forget(const std::string& path) {
-        if (const int descriptor = take(path); descriptor >= 0) {
-            ::close(descriptor);
-        }
-    }
-
-    // Closes the descriptors of the files in directory (a path ending "/").
-    void forgetUnder(const std::string& directory) {
-        std::erase_if(parked_, [&directory](const Parked& parked) {
-            if (parked.path.compare(0, directory.size(), directory) != 0) {
-                return false;
-            }
-            ::close(parked.descriptor);
-            return true;
-        });
-    }
-
-private:
-    // Arrays are used soon after they are written; block files stay open
-    // with their readers anyway.
-    static constexpr std::size_t MAX_PARKED = 8;
-    struct Parked {
-        std::string path; // the host path the file was created under
-        int descriptor;
-    };
-    std::vector<Parked> parked_;
+    std::shared_ptr<ParkedDescriptors> parking_; // set for a loaned descriptor
+    std::string path_;
+    ParkedDescriptors::Loan loan_{};
 };
 
 // Small writes (a 6-byte record, a line) collect in a buffer that goes to the
@@ -294,14 +406,18 @@ public:
         buffer_.reserve(STREAM_BUFFER_SIZE);
     }
     // A work file's stream: a successful close() leaves its descriptor
-    // (open for reading too) with parking, under the file's host path.
+    // (open for reading too) with parking, under the file's host path. A
+    // file written over (oldSize its length before) is cut to what this
+    // stream wrote.
     DescriptorOutputStream(int descriptor,
                            std::string name,
                            std::shared_ptr<ParkedDescriptors> parking,
-                           std::string path)
+                           std::string path,
+                           off_t oldSize = 0)
         : DescriptorOutputStream(descriptor, std::move(name)) {
         parking_ = std::move(parking);
         path_ = std::move(path);
+        oldSize_ = oldSize;
     }
     ~DescriptorOutputStream() override {
         if (descriptor_ < 0) {
@@ -309,6 +425,7 @@ public:
         }
         try {
             flush();
+            cutToLength();
         } catch (...) {
             // Already unwinding or abandoning the file: nothing more to do.
         }
@@ -326,6 +443,7 @@ public:
         }
         if (size >= STREAM_BUFFER_SIZE) {
             writeAll(descriptor_, data, size, name_);
+            length_ += static_cast<off_t>(size);
             return;
         }
         buffer_.insert(buffer_.end(), data, data + size);
@@ -337,13 +455,14 @@ public:
         }
         try {
             flush();
+            cutToLength();
         } catch (...) {
             ::close(std::exchange(descriptor_, -1));
             throw;
         }
         if (parking_ != nullptr) {
             // Every byte is with the host: the file reads back through it.
-            parking_->park(std::move(path_), std::exchange(descriptor_, -1));
+            parking_->park(std::move(path_), std::exchange(descriptor_, -1), length_);
             return;
         }
         // After close() the descriptor is gone even when it reports an error
@@ -365,6 +484,17 @@ private:
             ~Emptied() { buffer.clear(); }
         } emptied{buffer_};
         writeAll(descriptor_, buffer_.data(), buffer_.size(), name_);
+        length_ += static_cast<off_t>(buffer_.size());
+    }
+
+    // A file written over loses what lay beyond the new bytes.
+    void cutToLength() {
+        if (length_ < oldSize_) {
+            if (::ftruncate(descriptor_, length_) != 0) {
+                throw FatalIoError("write", name_, reasonOf(errno));
+            }
+            oldSize_ = length_;
+        }
     }
 
     int descriptor_;
@@ -372,6 +502,8 @@ private:
     std::vector<char> buffer_; // bytes not yet handed to the host
     std::shared_ptr<ParkedDescriptors> parking_; // set for a work file
     std::string path_;                           // a work file's host path
+    off_t length_ = 0;                           // bytes handed to the host
+    off_t oldSize_ = 0;                          // length of a file written over
 };
 
 class PosixHostFiles : public HostFiles {
@@ -414,9 +546,13 @@ public:
         const std::string path = resolve(name);
         const bool work = inWorkDirectory(name).has_value();
         if (work) {
-            if (const int parked = parking_->take(path); parked >= 0) {
-                return std::make_unique<DescriptorInputStream>(
-                    parked, std::string(name), DescriptorInputStream::FromTheStart{});
+            if (parking_->isDeleted(path)) {
+                errno = ENOENT;
+                return nullptr;
+            }
+            if (const ParkedDescriptors::Loan loan = parking_->lend(path); loan.descriptor >= 0) {
+                return std::make_unique<DescriptorInputStream>(parking_, path, loan,
+                                                               std::string(name));
             }
         }
         const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -439,6 +575,10 @@ public:
 
     std::unique_ptr<InputStream> openOrdinaryFile(std::string_view name) override {
         const std::string path = resolve(name);
+        if (parking_->isDeleted(path)) {
+            errno = ENOENT;
+            return nullptr;
+        }
         // Without a writer a pipe would block the open itself: not waited for.
         const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor < 0) {
@@ -486,8 +626,12 @@ public:
     std::unique_ptr<OutputStream> create(std::string_view name) override {
         const std::string path = resolve(name);
         if (inWorkDirectory(name)) {
+            if (const ParkedDescriptors::Reused kept = parking_->reuse(path);
+                kept.descriptor >= 0) {
+                return std::make_unique<DescriptorOutputStream>(kept.descriptor, std::string(name),
+                                                                parking_, path, kept.size);
+            }
             // Open for reading too: it is read back through this descriptor.
-            parking_->forget(path);
             const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
             if (descriptor < 0) {
                 return nullptr;
@@ -510,6 +654,13 @@ public:
 
     bool remove(std::string_view name) override {
         const std::string path = resolve(name);
+        if (parking_->isDeleted(path)) {
+            errno = ENOENT;
+            return false;
+        }
+        if (parking_->keepDeleted(path)) {
+            return true;
+        }
         parking_->forget(path);
         const bool removed = ::unlink(path.c_str()) == 0;
         if (removed) {
@@ -521,6 +672,10 @@ public:
     bool rename(std::string_view from, std::string_view to) override {
         const std::string fromPath = resolve(from);
         const std::string toPath = resolve(to);
+        if (parking_->isDeleted(fromPath)) {
+            errno = ENOENT;
+            return false;
+        }
         parking_->forget(fromPath);
         parking_->forget(toPath);
         const bool renamed = ::rename(fromPath.c_str(), toPath.c_str()) == 0;
@@ -542,7 +697,8 @@ public:
         const bool hiddenWanted = namePattern[0] == '.' || inWorkDirectory(pattern);
         for (std::string& name : directoryEntries(directory)) {
             if ((name[0] == '.' && !hiddenWanted) || name.size() > MAX_FOUND_NAME ||
-                !wildcardMatches(namePattern, name) || !isRegularFile(directory + name)) {
+                !wildcardMatches(namePattern, name) || !isRegularFile(directory + name) ||
+                parking_->isDeleted(directory + name)) {
                 continue;
             }
             names.push_back(std::move(name));

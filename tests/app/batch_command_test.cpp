@@ -716,6 +716,8 @@ private:
 
 // On a terminal a long run shows one status line, updated in place and
 // cleared at the end, one after the other and side by side; -q shows none.
+// The drawings are large enough that two workers take well over the half
+// second after which the line shows.
 TEST(ProgressLine, ShowsOnATerminalOnlyAndIsClearedAtTheEnd) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "tmux is not installed";
@@ -724,7 +726,7 @@ TEST(ProgressLine, ShowsOnATerminalOnlyAndIsClearedAtTheEnd) {
     fs::create_directory(directory / "in");
     for (int i = 1; i <= 4; ++i) {
         ASSERT_TRUE(
-            bench::writeTarnDrawing(directory / ("in/D" + std::to_string(i) + ".TRN"), 150000));
+            bench::writeTarnDrawing(directory / ("in/D" + std::to_string(i) + ".TRN"), 400000));
     }
     const std::regex statusLine("(^|\n)[0-4]/4 files  in/D[1-4]\\.TRN [0-9]+%");
     struct Case {

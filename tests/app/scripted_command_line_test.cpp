@@ -460,6 +460,15 @@ TEST(ScriptedTranslation, RefusesABadCommandLineWithStatusTwoAndTheUsage) {
         {"source and target the same file",
          {"--tarn-to-dxf", "PART1.TRN", "./PART1.TRN"},
          "SOURCE and TARGET name the same file: ./PART1.TRN"},
+        {"two drawings into one target",
+         {"--tarn-to-dxf", "PART1.TRN", "./PART1.TRN", "."},
+         "two drawings would be translated into ./PART1.DXF"},
+        {"a report over a target not yet made",
+         {"--tarn-to-dxf", "--report", "sub/../NEW.DXF", "PART1.TRN", "NEW.DXF"},
+         "the report would replace a drawing: sub/../NEW.DXF"},
+        {"a report over a target not yet made, through a link",
+         {"--tarn-to-dxf", "--report", "link/../NEW.DXF", "PART1.TRN", "deep/NEW.DXF"},
+         "the report would replace a drawing: link/../NEW.DXF"},
         {"target a directory", {"--tarn-to-dxf", "PART1.TRN", "."}, "TARGET is a directory: ."},
         {"wildcard into a file",
          {"--tarn-to-dxf", "*.TRN", "ALL.DXF"},
@@ -479,11 +488,16 @@ TEST(ScriptedTranslation, RefusesABadCommandLineWithStatusTwoAndTheUsage) {
         const TemporaryDirectory directory;
         writeFile(directory / "PART1.TRN", WARNING_DRAWING);
         writeFile(directory / "PART1.DXF", "an older translation\r\n");
+        // A link to a directory one below: its ".." is the directory itself.
+        fs::create_directories(directory / "deep/er");
+        fs::create_directory_symlink("deep/er", directory / "link");
         const ProgramRun run = runProgram(c.arguments, directory.path());
         EXPECT_EQ(run.status, STATUS_BAD_COMMAND_LINE);
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errors, "zentrav: " + std::string(c.problem) + "\n" + usageText());
-        EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"PART1.DXF", "PART1.TRN"}));
+        EXPECT_EQ(entries(directory.path()),
+                  (std::vector<std::string>{"PART1.DXF", "PART1.TRN", "deep", "link"}));
+        EXPECT_TRUE(fs::is_empty(directory / "deep/er"));
         EXPECT_EQ(readFile(directory / "PART1.DXF"), "an older translation\r\n");
     }
 }

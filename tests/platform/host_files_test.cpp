@@ -468,6 +468,84 @@ TEST_F(HostFilesTest, WorkFilesReadBackWhatWasLastWrittenUnderTheirName) {
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
 }
 
+// A deleted work file is gone for the program at once, however the host
+// keeps it: it cannot be read, found, renamed or deleted again; created
+// again, it holds exactly its new bytes, in the same host file (no new
+// file per array). Whatever is kept stays bounded and goes with the work
+// directory.
+TEST_F(HostFilesTest, DeletedWorkFileIsGoneForTheProgramAndItsNameServesAgain) {
+    const std::size_t descriptorsBefore = openDescriptors();
+    const std::string work = files_->makeWorkDirectory(root_ + "CTRL.VAR");
+    ASSERT_FALSE(work.empty());
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::unique_ptr<OutputStream> out = files_->create(work + name);
+        ASSERT_NE(out, nullptr);
+        out->write(bytes.data(), bytes.size());
+        out->close();
+    };
+    const auto read = [&](const std::string& name) -> std::string {
+        std::unique_ptr<InputStream> in = files_->openRead(work + name);
+        return in == nullptr ? "(none)" : readAll(*in);
+    };
+    const auto inode = [&](const std::string& name) {
+        struct stat status {};
+        return ::stat((work + name).c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+
+    write("P.ARR", "a long first array");
+    EXPECT_EQ(read("P.ARR"), "a long first array");
+    const auto firstFile = inode("P.ARR");
+    EXPECT_TRUE(files_->remove(work + "P.ARR"));
+    EXPECT_EQ(read("P.ARR"), "(none)");
+    EXPECT_EQ(files_->openOrdinaryFile(work + "P.ARR"), nullptr);
+    EXPECT_FALSE(files_->remove(work + "P.ARR"));
+    EXPECT_FALSE(files_->rename(work + "P.ARR", work + "Q.ARR"));
+    EXPECT_EQ(read("Q.ARR"), "(none)");
+    EXPECT_TRUE(files_->findFiles(work + "*.ARR").empty());
+
+    write("P.ARR", "short");
+    EXPECT_EQ(read("P.ARR"), "short");
+    std::ifstream direct(work + "P.ARR", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(direct), {}), "short");
+    direct.close();
+    EXPECT_EQ(inode("P.ARR"), firstFile);
+    EXPECT_EQ(files_->findFiles(work + "*.ARR"), std::vector<std::string>{"P.ARR"});
+
+    // A reader that has the file open when it is deleted reads it to its
+    // end; nothing opens it afterwards.
+    std::unique_ptr<InputStream> reader = files_->openRead(work + "P.ARR");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(files_->remove(work + "P.ARR"));
+    EXPECT_EQ(readAll(*reader), "short");
+    reader.reset();
+    EXPECT_EQ(read("P.ARR"), "(none)");
+
+    // Renamed over a deleted name, a file takes its place.
+    write("X.ARR", "x");
+    EXPECT_TRUE(files_->remove(work + "X.ARR"));
+    write("Y.ARR", "y");
+    EXPECT_TRUE(files_->rename(work + "Y.ARR", work + "X.ARR"));
+    EXPECT_EQ(read("X.ARR"), "y");
+    EXPECT_EQ(read("Y.ARR"), "(none)");
+    EXPECT_EQ(files_->findFiles(work + "*.ARR"), std::vector<std::string>{"X.ARR"});
+
+    // Many arrays, each written, read and deleted: a few host files at most.
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "A" + std::to_string(i) + ".ARR";
+        write(name, "array " + std::to_string(i));
+        EXPECT_EQ(read(name), "array " + std::to_string(i));
+        EXPECT_TRUE(files_->remove(work + name));
+    }
+    EXPECT_EQ(files_->findFiles(work + "*.ARR"), std::vector<std::string>{"X.ARR"});
+    EXPECT_EQ(read("A0.ARR"), "(none)");
+    EXPECT_EQ(read("A39.ARR"), "(none)");
+    EXPECT_LE(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 9);
+
+    files_->removeWorkDirectory(work);
+    EXPECT_FALSE(fs::exists(work));
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+}
+
 TEST_F(HostFilesTest, RemoveWorkDirectoryTouchesNothingElse) {
     fs::create_directory(root_ + "KEEP");
     put("KEEP/DRAWING.TRN", "mine");
