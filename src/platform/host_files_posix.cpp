@@ -144,9 +144,17 @@ std::size_t readSome(int descriptor,
     }
 }
 
-void writeAll(int descriptor, const char* data, std::size_t size, const std::string& name) {
+// With offset, writes from there (pwrite) and leaves the descriptor's own
+// position alone.
+void writeAll(int descriptor,
+              const char* data,
+              std::size_t size,
+              const std::string& name,
+              const off_t* offset = nullptr) {
+    off_t at = offset != nullptr ? *offset : 0;
     while (size > 0) {
-        const ssize_t count = ::write(descriptor, data, size);
+        const ssize_t count =
+            offset != nullptr ? ::pwrite(descriptor, data, size, at) : ::write(descriptor, data, size);
         if (count < 0) {
             if (errno != EINTR) {
                 throw FatalIoError("write", name, reasonOf(errno));
@@ -156,6 +164,7 @@ void writeAll(int descriptor, const char* data, std::size_t size, const std::str
         }
         data += count;
         size -= static_cast<std::size_t>(count);
+        at += count;
     }
 }
 
@@ -163,7 +172,10 @@ void writeAll(int descriptor, const char* data, std::size_t size, const std::str
 // and writing) a while: the first statement that uses an array reads the
 // file right after its ARRAY statement wrote it, and reading it through the
 // descriptor that wrote it spares the host a second open and a close per
-// array. A reader gives the descriptor back when it is done.
+// array. A file written whole in one piece (an array, a small block) keeps
+// its bytes here too, and is read back from them while no one writes it
+// again: the same bytes as the host's, without a read of the host. A reader
+// gives the descriptor back when it is done.
 //
 // A kept work file that the translation deletes stays on the host a while
 // under its name, but for the program it is gone: it cannot be opened,
@@ -186,32 +198,44 @@ public:
     ParkedDescriptors(const ParkedDescriptors&) = delete;
     ParkedDescriptors& operator=(const ParkedDescriptors&) = delete;
 
+    // The bytes of a file written whole, as the host holds them.
+    using Contents = std::shared_ptr<const std::vector<char>>;
+
     // The descriptor of a work file whose every byte is with the host;
-    // size is its length.
-    void park(std::string path, int descriptor, off_t size) {
+    // size is its length, contents its bytes when they are known.
+    void park(std::string path, int descriptor, off_t size, Contents contents = {}) {
         forget(path);
         if (parked_.size() == MAX_PARKED) {
             close(parked_.front());
             parked_.erase(parked_.begin());
         }
-        parked_.push_back({std::move(path), descriptor, size, false});
+        parked_.push_back({std::move(path), descriptor, size, false, std::move(contents)});
     }
 
     // A reader's loan of the descriptor of the work file at path (-1 when
-    // none is kept, or the file is deleted).
+    // none is kept, or the file is deleted), with the file's bytes when
+    // they are known.
     struct Loan {
         int descriptor = -1;
         std::uint64_t token = 0;
+        Contents contents{};
     };
     Loan lend(const std::string& path) {
         const auto found = find(path);
         if (found == parked_.end() || found->removed) {
             return {};
         }
-        const Loan loan{found->descriptor, ++lastToken_};
-        lent_[path] = {loan.token, found->size};
+        Loan loan{found->descriptor, ++lastToken_, found->contents};
+        lent_[path] = {loan.token, found->size, std::move(found->contents)};
         parked_.erase(found);
         return loan;
+    }
+
+    // True while the reader with this loan has the file as it was lent:
+    // not created again, renamed or deleted since.
+    bool isLent(const std::string& path, const Loan& loan) const {
+        const auto lent = lent_.find(path);
+        return lent != lent_.end() && lent->second.token == loan.token;
     }
 
     // The reader is done: its descriptor is kept again, unless the file
@@ -223,8 +247,9 @@ public:
             return;
         }
         const off_t size = lent->second.size;
+        Contents contents = std::move(lent->second.contents);
         lent_.erase(lent);
-        park(path, loan.descriptor, size);
+        park(path, loan.descriptor, size, std::move(contents));
     }
 
     // The translation deletes the file at path: true when it is a kept
@@ -248,8 +273,8 @@ public:
     }
 
     // The file at path is created again: the kept descriptor, now the
-    // caller's, positioned at its first byte, and the file's length;
-    // descriptor -1 when none is kept.
+    // caller's (who writes by offset from the first byte), and the file's
+    // length; descriptor -1 when none is kept.
     struct Reused {
         int descriptor = -1;
         off_t size = 0;
@@ -262,10 +287,6 @@ public:
         }
         const Reused reused{found->descriptor, found->size};
         parked_.erase(found);
-        if (::lseek(reused.descriptor, 0, SEEK_SET) != 0) {
-            ::close(reused.descriptor);
-            return {};
-        }
         return reused;
     }
 
@@ -304,10 +325,12 @@ private:
         int descriptor;
         off_t size;   // the file's length
         bool removed; // deleted for the program, still on the host
+        Contents contents;
     };
     struct Lent {
         std::uint64_t token;
         off_t size;
+        Contents contents;
     };
 
     std::vector<Parked>::iterator find(const std::string& path) {
@@ -350,6 +373,20 @@ public:
     DescriptorInputStream& operator=(const DescriptorInputStream&) = delete;
 
     std::size_t read(char* buffer, std::size_t size) override {
+        if (loan_.contents != nullptr) {
+            if (parking_->isLent(path_, loan_)) {
+                const std::vector<char>& bytes = *loan_.contents;
+                const auto at = static_cast<std::size_t>(fileOffset_);
+                const std::size_t count = at < bytes.size() ? std::min(size, bytes.size() - at) : 0;
+                if (count > 0) {
+                    std::memcpy(buffer, bytes.data() + at, count);
+                }
+                fileOffset_ += static_cast<off_t>(count);
+                return count;
+            }
+            // Written again meanwhile: what the host holds now, from here on.
+            loan_.contents.reset();
+        }
         if (position_ == buffer_.size()) {
             if (size >= STREAM_BUFFER_SIZE) {
                 // A large request goes straight to the caller's buffer.
@@ -442,8 +479,7 @@ public:
             flush();
         }
         if (size >= STREAM_BUFFER_SIZE) {
-            writeAll(descriptor_, data, size, name_);
-            length_ += static_cast<off_t>(size);
+            put(data, size);
             return;
         }
         buffer_.insert(buffer_.end(), data, data + size);
@@ -453,8 +489,15 @@ public:
         if (descriptor_ < 0) {
             return;
         }
+        // A work file still wholly in the buffer: written in one piece, and
+        // its bytes kept for reading back.
+        const bool whole = parking_ != nullptr && length_ == 0;
         try {
-            flush();
+            if (whole) {
+                put(buffer_.data(), buffer_.size());
+            } else {
+                flush();
+            }
             cutToLength();
         } catch (...) {
             ::close(std::exchange(descriptor_, -1));
@@ -462,7 +505,12 @@ public:
         }
         if (parking_ != nullptr) {
             // Every byte is with the host: the file reads back through it.
-            parking_->park(std::move(path_), std::exchange(descriptor_, -1), length_);
+            ParkedDescriptors::Contents contents;
+            if (whole) {
+                contents = std::make_shared<const std::vector<char>>(std::move(buffer_));
+            }
+            parking_->park(std::move(path_), std::exchange(descriptor_, -1), length_,
+                           std::move(contents));
             return;
         }
         // After close() the descriptor is gone even when it reports an error
@@ -483,8 +531,14 @@ private:
             std::vector<char>& buffer;
             ~Emptied() { buffer.clear(); }
         } emptied{buffer_};
-        writeAll(descriptor_, buffer_.data(), buffer_.size(), name_);
-        length_ += static_cast<off_t>(buffer_.size());
+        put(buffer_.data(), buffer_.size());
+    }
+
+    // A work file is written by offset: a file written over needs no seek
+    // to its start.
+    void put(const char* data, std::size_t size) {
+        writeAll(descriptor_, data, size, name_, parking_ != nullptr ? &length_ : nullptr);
+        length_ += static_cast<off_t>(size);
     }
 
     // A file written over loses what lay beyond the new bytes.
