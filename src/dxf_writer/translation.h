@@ -14,9 +14,21 @@
 #include "shell/shell_state.h"
 #include "tarn_records/tarn_entity.h"
 
+#include <array>
 #include <cstdint>
 
 namespace zentrav {
+
+// One answer of the statement keyword table, remembered by the keyword's
+// eight letters (letter k in byte k - 1): the answer depends on the letters
+// alone, and a drawing repeats a few keywords over and over.
+struct RememberedKeyword {
+    std::uint64_t letters = 0;
+    StatementCode code = CODE_NONE;
+    bool recognised = false; // false: message 5
+    bool filled = false;     // letters and answer come from a real look-up
+};
+constexpr int REMEMBERED_KEYWORD_BITS = 6; // 64 answers, direct-mapped by a hash of the letters
 
 struct TarnToDxfTranslation {
     ShellState& shell;           // messages, host files, source and target text
@@ -36,6 +48,7 @@ struct TarnToDxfTranslation {
     std::int64_t arrayPadding = 0;  // zeros written this pass for values ARRAYs left out
     bool textSeen = false;          // the source holds text-like statements
     bool graphicsSeen = false;      // the source holds graphic statements
+    std::array<RememberedKeyword, std::size_t{1} << REMEMBERED_KEYWORD_BITS> rememberedKeywords{};
 };
 
 } // namespace zentrav

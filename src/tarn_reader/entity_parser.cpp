@@ -8,6 +8,7 @@
 #include "shell/messages.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -275,7 +276,12 @@ void normaliseAttributes(TarnToDxfTranslation& translation, TarnEntity& entity) 
     }
     entity.level =
         isInRange(level, 1, MAX_LEVEL) ? static_cast<std::int16_t>(level) : current.currentLevel;
-    entity.layerName = "L" + std::to_string(entity.level);
+    // "L" and the level, written straight into the record's name: no
+    // strings made and copied for each statement.
+    std::array<char, 8> layer{'L'}; // "L-32768" at most
+    char* const layerEnd =
+        std::to_chars(layer.data() + 1, layer.data() + layer.size(), entity.level).ptr;
+    entity.layerName.assign(layer.data(), layerEnd);
 
     if (!isInRange(entity.lineType, 1, 4)) {
         entity.lineType = current.currentLineType;

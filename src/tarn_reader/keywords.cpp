@@ -7,7 +7,9 @@
 #include "shell/screens.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace zentrav {
@@ -237,8 +239,6 @@ constexpr std::array<StatementCode, 14> GRAPHIC_CODES{
     CODE_VIEW_LINE, CODE_VIEW_POINT, CODE_SPLINE,          CODE_CONIC};
 constexpr std::array<StatementCode, 4> TEXT_CODES{CODE_GENDIM, CODE_LABEL, CODE_TEXT, CODE_FTEXT};
 
-// Statements between two refreshes of the terminal while the count runs.
-
 char upperCase(char character) {
     return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
                                                 : character;
@@ -330,8 +330,119 @@ void KeywordBuffer::store(char letter) {
     ++stored;
 }
 
+namespace {
+
+bool isLineEnd(char character) {
+    return character == '\r' || character == '\n';
+}
+
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101u;
+constexpr std::uint64_t TOP_BITS = 0x80 * EVERY_BYTE;
+
+// The common keyword, read eight bytes at a time: one to seven characters
+// above code 32 at the start of the buffer, then a line end, or a blank or
+// control character (consumed) with whatever after it, all among the bytes
+// the buffer holds. The letters are stored upper-cased and the rest of the
+// buffer left blank, as the steps below leave them; a blank or control
+// character right before a line end stores a blank. False, with nothing
+// changed, for any other start.
+bool readShortKeyword(std::string_view text, SourceText& source, KeywordBuffer& keyword) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        if (text.size() < KEYWORD_LENGTH + 1) {
+            return false;
+        }
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, text.data(), sizeof bytes); // the first character in the lowest byte
+        // A byte is above 32 when its top bit is set or its low seven bits
+        // exceed 32: adding 127 - 32 to them carries into the top bit then,
+        // and never into the next byte.
+        const std::uint64_t low = bytes & ~TOP_BITS;
+        const std::uint64_t above32 = ((low + (127 - 32) * EVERY_BYTE) | bytes) & TOP_BITS;
+        const std::uint64_t notAbove32 = ~above32 & TOP_BITS;
+        if (notAbove32 == 0) {
+            return false; // eight characters or more
+        }
+        const auto length = static_cast<std::size_t>(std::countr_zero(notAbove32) / 8);
+        if (length == 0) {
+            return false; // blanks or control characters first
+        }
+        // Lower-case letters: top bit clear, low bits from 'a' to 'z'.
+        const std::uint64_t fromA = (low + (128 - 'a') * EVERY_BYTE) & TOP_BITS;
+        const std::uint64_t toZ = ((128 + 'z') * EVERY_BYTE - low) & TOP_BITS;
+        const std::uint64_t lowerCase = fromA & toZ & ~bytes;
+        const std::uint64_t upper = bytes - (lowerCase >> 2); // 'a' - 'A' is 32, the top bit / 4
+        const std::uint64_t kept = (std::uint64_t{1} << (8 * length)) - 1;
+        const std::uint64_t letters = (upper & kept) | (std::uint64_t{' '} * EVERY_BYTE & ~kept);
+        std::memcpy(keyword.letters.data(), &letters, sizeof letters);
+        keyword.stored = length;
+        if (isLineEnd(text[length])) {
+            source.skip(length);
+        } else {
+            if (isLineEnd(text[length + 1])) {
+                keyword.stored = length + 1; // the blank that ends the line
+            }
+            source.skip(length + 1);
+        }
+        return true;
+    }
+}
+
+// The keyword read from the bytes the source holds, the same steps as the
+// reader below takes character by character: the characters read are the
+// same, and so are the letters stored and the character the keyword's end
+// leaves unread. Wherever the reader below would ask for a byte the buffer
+// does not hold yet (a keyword, or the blanks before it, reaching the end
+// of the buffer), false, and nothing is consumed.
+bool readKeywordInOneStep(SourceText& source, KeywordBuffer& keyword) {
+    const std::string_view text = source.buffered();
+    if (readShortKeyword(text, source, keyword)) {
+        return true;
+    }
+    std::size_t i = 0;
+    char current = ' ';
+    while (!isAbove32(current)) {
+        if (i == text.size()) {
+            return false;
+        }
+        if (isLineEnd(text[i])) {
+            break;
+        }
+        current = text[i++];
+    }
+    while (isAbove32(current) && keyword.stored < KEYWORD_LENGTH) {
+        if (i == text.size()) {
+            return false;
+        }
+        if (isLineEnd(text[i])) {
+            break;
+        }
+        keyword.store(upperCase(current));
+        current = text[i++];
+    }
+    if (keyword.stored < KEYWORD_LENGTH) {
+        // Stopped at a line end, or at a character up to 32 with the line
+        // end perhaps right after it.
+        if (i == text.size()) {
+            return false;
+        }
+        if (isLineEnd(text[i])) {
+            keyword.store(isAbove32(current) ? upperCase(current) : ' ');
+        }
+    }
+    source.skip(i);
+    return true;
+}
+
+} // namespace
+
 KeywordBuffer readKeyword(SourceText& source) {
     KeywordBuffer keyword;
+    if (readKeywordInOneStep(source, keyword)) {
+        return keyword;
+    }
+    keyword = KeywordBuffer{};
     char current = ' ';
     while (!isAbove32(current) && !source.eoln()) {
         current = source.read();
@@ -349,9 +460,42 @@ KeywordBuffer readKeyword(SourceText& source) {
     return keyword;
 }
 
-std::optional<StatementCode> classifyKeyword(SourceText& source, KeywordBuffer& keyword) {
-    const std::optional<StatementCode> code =
-        lookUp(KEYWORD_RULES, PACKED_KEYWORD_RULES, KEYWORD_RANGES, keyword.text());
+namespace {
+
+std::uint64_t packKeyword(const KeywordBuffer& keyword) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t packed = 0;
+        static_assert(sizeof packed == KEYWORD_LENGTH);
+        std::memcpy(&packed, keyword.letters.data(), sizeof packed);
+        return packed;
+    } else {
+        return packLetters(keyword.text());
+    }
+}
+
+// The keyword table's answer, from the translation's remembered answers
+// when the same letters were looked up last in their slot.
+std::optional<StatementCode> lookUpKeyword(TarnToDxfTranslation& translation,
+                                           const KeywordBuffer& keyword) {
+    const std::uint64_t packed = packKeyword(keyword);
+    constexpr std::uint64_t SPREAD = 0x9E3779B97F4A7C15u; // odd: all letters reach the top bits
+    RememberedKeyword& slot =
+        translation.rememberedKeywords[(packed * SPREAD) >> (64 - REMEMBERED_KEYWORD_BITS)];
+    if (!slot.filled || slot.letters != packed) {
+        const std::optional<StatementCode> code =
+            lookUp(KEYWORD_RULES, PACKED_KEYWORD_RULES, KEYWORD_RANGES, keyword.text());
+        slot = RememberedKeyword{packed, code.value_or(CODE_NONE), code.has_value(), true};
+    }
+    if (!slot.recognised) {
+        return std::nullopt;
+    }
+    return slot.code;
+}
+
+// The classification of a keyword whose table answer is code: the SET
+// and remark forms read on.
+std::optional<StatementCode>
+finishClassifying(SourceText& source, KeywordBuffer& keyword, std::optional<StatementCode> code) {
     if (code == QUALIFIED_SET) {
         return classifyQualifiedSet(source, keyword);
     }
@@ -359,6 +503,14 @@ std::optional<StatementCode> classifyKeyword(SourceText& source, KeywordBuffer& 
         return classifyRemark(source, keyword);
     }
     return code;
+}
+
+} // namespace
+
+std::optional<StatementCode> classifyKeyword(SourceText& source, KeywordBuffer& keyword) {
+    return finishClassifying(
+        source, keyword,
+        lookUp(KEYWORD_RULES, PACKED_KEYWORD_RULES, KEYWORD_RANGES, keyword.text()));
 }
 
 StatementCode readStatementCode(TarnToDxfTranslation& translation) {
@@ -371,7 +523,8 @@ StatementCode readStatementCode(TarnToDxfTranslation& translation) {
         showEntityCount(shell.console, shell.entityCount);
     }
     KeywordBuffer keyword = readKeyword(shell.sourceText);
-    const std::optional<StatementCode> classified = classifyKeyword(shell.sourceText, keyword);
+    const std::optional<StatementCode> classified =
+        finishClassifying(shell.sourceText, keyword, lookUpKeyword(translation, keyword));
     if (!classified) {
         reportMessage(shell, 5, keyword.text(), " ");
         return CODE_NONE;

@@ -2,6 +2,8 @@
 #include "tarn_reader/keywords.h"
 #include "tarn_reader_rig.h"
 
+#include <cstddef>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,9 @@ const KeywordCase KEYWORD_CASES[] = {
     {"known letter, unknown test", "LXX 1", 0, "Invalid command entry (LXX     )", "1"},
     {"blank line", "", 0, "Invalid command entry (        )", ""},
     {"line of blanks and a tab", "   \t", 0, "Invalid command entry (        )", ""},
+    {"control character ends the keyword", "LI\x01NE 1", 0, "Invalid command entry (LI      )",
+     "NE 1"},
+    {"tab ends the keyword and the line", "LINE\t", 1, NO_MESSAGE, ""},
     {"SETLEV 5", "SETLEV 5", 24, NO_MESSAGE, "5"},
     {"SET LEVEL, 5", "SET LEVEL, 5", 24, NO_MESSAGE, " 5"},
     {"SET LINETYPE", "SET LINETYPE, 2", 27, NO_MESSAGE, " 2"},
@@ -123,6 +128,52 @@ TEST(ReadStatementCode, KnowsEveryNamedKeyword) {
         EXPECT_EQ(readStatementCode(rig.translation), n.code);
         EXPECT_TRUE(rig.messages.empty());
     }
+}
+
+// Keywords met before are answered from memory: whatever the order in
+// which they come back, known and unknown ones alternating, each keeps its
+// own code and an unknown one its message.
+TEST(ReadStatementCode, KeywordsMetAgainKeepTheirOwnCodes) {
+    struct Named {
+        std::string_view keyword;
+        StatementCode code;
+    };
+    const std::vector<Named> named{
+        {"LINE", 1},    {"ZOO", 0},       {"POINT", 2},    {"LXX", 0},     {"CIRCLE", 3},
+        {"ARC", 4},     {"TEXT", 9},      {"SETLEV", 24},  {"SETCOL", 26}, {"SETTYP", 27},
+        {"ARRAY", 42},  {"LINEX", 1},     {"VIEW", 18},    {"VLINE", 16},  {"QQQ", 0},
+        {"GENDIM", 5},  {"GENE", 60},     {"GENERAM", 61}, {"PRINT", 76},  {"PAINT", 75},
+        {"POLYGON", 8}, {"POLYLINE", 10}, {"WITH", 11},    {"WINDOW", 41}, {"XHATCH", 13},
+        {"LABEL", 6},   {"LEADER", 7},    {"LEVELS", 28},  {"LOCK", 93},   {"SPLINE", 33},
+        {"SPRAY", 95},  {"CONIC", 90},    {"CHECK", 56},   {"CHECKS", 97}, {"SETPEN", 25},
+        {"FTEXT", 91},  {"SCALE", 29},    {"SIZE", 87},
+    };
+    std::vector<Named> order;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < named.size(); ++i) {
+            order.push_back(
+                named[round == 1 ? named.size() - 1 - i : (i * 7 + round) % named.size()]);
+        }
+    }
+    TarnReaderRig rig;
+    std::string source;
+    for (const Named& n : order) {
+        source.append(n.keyword).append(" 1\r\n");
+    }
+    rig.source(source);
+    std::size_t messages = 0;
+    for (const Named& n : order) {
+        SCOPED_TRACE(n.keyword);
+        EXPECT_EQ(readStatementCode(rig.translation), n.code);
+        rig.shell().sourceText.skipLine();
+        if (n.code == 0) {
+            ++messages;
+            ASSERT_EQ(rig.messages.size(), messages);
+            EXPECT_EQ(rig.messages.back().text, "Invalid command entry (" + std::string(n.keyword) +
+                                                    std::string(8 - n.keyword.size(), ' ') + ")");
+        }
+    }
+    EXPECT_EQ(rig.messages.size(), messages);
 }
 
 TEST(ReadStatementCode, SetFormWithoutCommaStopsAtItsLineEnd) {
@@ -255,6 +306,81 @@ TEST(ReadStatementCode, RefreshesTheTerminalOnlyEveryFewThousandStatements) {
     EXPECT_EQ(rig.shell().entityCount, 5000);
     EXPECT_EQ(rig.fixture.terminal.showCount(), 1);
     EXPECT_NE(rig.fixture.terminal.text().find("Entity count:  4096"), std::string::npos);
+}
+
+// What the recogniser made of every line of a source: each keyword buffer,
+// the count of letters it stored, and the rest of the line it left.
+std::string keywordsOfEveryLine(const std::string& text, std::size_t chunkSize) {
+    SourceText source;
+    source.openText(text, "TEST.TRN", chunkSize);
+    std::string transcript;
+    while (!source.eof()) {
+        const KeywordBuffer keyword = readKeyword(source);
+        transcript.append("[").append(keyword.text()).append("] ");
+        transcript.append(std::to_string(keyword.stored)).append(" [");
+        transcript.append(restOfLine(source)).append("]\n");
+        source.skipLine();
+    }
+    return transcript;
+}
+
+// Keywords are read from the buffer in one step where it holds them, and
+// character by character where a line crosses the end of the buffer: a
+// source read in one-byte chunks takes the second way everywhere, so every
+// other chunk size must give the same keywords and leave the same rests.
+// The lines mix letters, blanks, tabs, control characters, bytes above 127,
+// CR, LF and CR LF line ends, keywords longer than the buffer and a last
+// line without a line end.
+TEST(ReadKeyword, OneStepAndCharacterByCharacterReadAlike) {
+    const std::string alphabet{"LINEseT:XYZaz`{@[  \t\t\x01\x1f!~\x7f\x80\xa1\xe1\xfa\xff,5."};
+    const std::string_view lineEnds[] = {"\r\n", "\n", "\r"};
+    std::mt19937 random(20261222);
+    std::vector<std::string> sources{"LINE",
+                                     "LINE\t",
+                                     "\t",
+                                     "POLYLINE",
+                                     "POLYLINEX",
+                                     "POLYLINE\r\nX",
+                                     "A\r",
+                                     "  \t\r\n\r\n",
+                                     "CIRCLE 1\x1a LINE 2\r\n",
+                                     "abcdefg \r\nLINE\t\r\nLINE\tX\r\nLI\r\n\xe1\xfaz{`@ 1\r\n"};
+    for (int drawing = 0; drawing < 200; ++drawing) {
+        std::string text;
+        const int lines = static_cast<int>(random() % 8);
+        for (int line = 0; line < lines; ++line) {
+            const int length = static_cast<int>(random() % 14);
+            for (int i = 0; i < length; ++i) {
+                text.push_back(alphabet[random() % alphabet.size()]);
+            }
+            if (line + 1 < lines || random() % 2 == 0) {
+                text.append(lineEnds[random() % 3]);
+            }
+        }
+        sources.push_back(text);
+    }
+    for (const std::string& text : sources) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const std::string characterByCharacter = keywordsOfEveryLine(text, 1);
+        for (const std::size_t chunkSize :
+             {std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{8}, std::size_t{9},
+              std::size_t{10}, SourceText::DEFAULT_CHUNK}) {
+            EXPECT_EQ(keywordsOfEveryLine(text, chunkSize), characterByCharacter) << chunkSize;
+        }
+    }
+    // A few of the lines by hand: a tab that ends the keyword and its line
+    // leaves a blank stored after it, eight letters stop the buffer, and the
+    // ninth character is read with them; Ctrl-Z ends the text.
+    EXPECT_EQ(keywordsOfEveryLine("LINE\t", SourceText::DEFAULT_CHUNK), "[LINE    ] 5 []\n");
+    EXPECT_EQ(keywordsOfEveryLine("POLYLINEX 1\n", SourceText::DEFAULT_CHUNK),
+              "[POLYLINE] 8 [ 1]\n");
+    EXPECT_EQ(keywordsOfEveryLine("LI\x01NE\rA", SourceText::DEFAULT_CHUNK),
+              "[LI      ] 2 [NE]\n[A       ] 1 []\n");
+    EXPECT_EQ(keywordsOfEveryLine("CIRCLE 1\x1a LINE 2\r\n", SourceText::DEFAULT_CHUNK),
+              "[CIRCLE  ] 6 [1]\n");
+    EXPECT_EQ(keywordsOfEveryLine("setlev 5\r\nz{`@\xe1 1\r\nARC\t\r\nARC \t\r\n",
+                                  SourceText::DEFAULT_CHUNK),
+              "[SETLEV  ] 6 [5]\n[Z{`@\xe1   ] 5 [1]\n[ARC     ] 4 []\n[ARC     ] 3 [\t]\n");
 }
 
 } // namespace
