@@ -14,18 +14,39 @@ namespace {
 // Codes in message 18 are cut to three characters.
 constexpr std::size_t EXPECTED_CODE_WIDTH = 3;
 
+// The length of the line at the start of text: up to its first CR or LF,
+// else the whole of text. One comparison per character of the line: every
+// byte above CR is part of it.
+std::size_t lineLength(std::string_view text) {
+    std::size_t length = 0;
+    while (length < text.size()) {
+        const auto character = static_cast<unsigned char>(text[length]);
+        if (character <= '\r' && (character == '\r' || character == '\n')) {
+            break;
+        }
+        ++length;
+    }
+    return length;
+}
+
 // Up to capacity characters of the current line into text (its storage
 // kept for the next line), then the rest of the line and its line end
 // skipped. The line is taken from the source's buffer a piece at a time:
 // one append for each refill it spans, not one step per character.
 void readLine(SourceText& source, std::size_t capacity, std::string& text) {
+    // The common line in one step: the buffer holds it to its end.
+    const std::string_view buffered = source.buffered();
+    const std::size_t whole = lineLength(buffered);
+    if (whole < buffered.size()) {
+        text.assign(buffered.data(), std::min(whole, capacity));
+        source.skip(whole);
+        source.skipLine();
+        return;
+    }
     text.clear();
     while (!source.eoln()) {
         const std::string_view rest = source.buffered();
-        std::size_t length = 0;
-        while (length < rest.size() && rest[length] != '\r' && rest[length] != '\n') {
-            ++length;
-        }
+        const std::size_t length = lineLength(rest);
         text.append(rest.data(), std::min(length, capacity - text.size()));
         source.skip(length);
         if (text.size() == capacity) {
@@ -59,11 +80,29 @@ std::string readCompareForm(SourceText& source, std::size_t capacity) {
 
 } // namespace
 
+bool isDigit(char character) {
+    return character >= '0' && character <= '9';
+}
+
 int readGroupCode(SourceText& source) {
-    // The common line in one step: blanks, one to four digits (always a
-    // 16-bit code), the line end; anything else, and a line that the
-    // buffer does not hold to its end, is read as an integer field.
     const std::string_view text = source.buffered();
+    // The code as DXF writers put it, right-aligned in three characters
+    // ("  0", " 10", "100") before the line end: read without a loop.
+    if (text.size() >= 4 && (text[3] == '\r' || text[3] == '\n') && isDigit(text[2])) {
+        const char hundreds = text[0];
+        const char tens = text[1];
+        if (tens == ' ' ? hundreds == ' '
+                        : isDigit(tens) && (hundreds == ' ' || isDigit(hundreds))) {
+            const int code = (hundreds == ' ' ? 0 : (hundreds - '0') * 100) +
+                             (tens == ' ' ? 0 : (tens - '0') * 10) + (text[2] - '0');
+            source.skip(3);
+            source.skipLine();
+            return code;
+        }
+    }
+    // Any other common line in one step: blanks, one to four digits (always
+    // a 16-bit code), the line end; anything else, and a line that the
+    // buffer does not hold to its end, is read as an integer field.
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') {
         ++i;
@@ -150,13 +189,9 @@ bool hasAllBits(int value, int mask) {
     return (value & mask) == mask;
 }
 
-bool sourceHasEnded(DxfToTarnTranslation& translation, std::string_view expected) {
-    if (translation.sourceEnded) {
-        return true;
-    }
-    if (!translation.shell.sourceText.eof()) {
-        return false;
-    }
+// The first time the source is found exhausted: message 27, and
+// translation.sourceEnded.
+bool reportSourceEnd(DxfToTarnTranslation& translation, std::string_view expected) {
     reportMessage(translation.shell, 27, expected, "end of file");
     translation.sourceEnded = true;
     return true;

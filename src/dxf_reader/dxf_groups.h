@@ -7,15 +7,13 @@
 
 #include "common/float48.h"
 #include "platform/source_text.h"
+#include "tarn_writer/translation.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zentrav {
-
-struct DxfToTarnTranslation;
-struct ShellState;
 
 constexpr int NO_GROUP_CODE = -1; // the line holds no integer (or the source has ended)
 constexpr std::size_t NAME_LENGTH = 12;
@@ -51,12 +49,25 @@ std::string groupCodeText(int code, std::size_t width);
 // True when every bit of mask is set in value.
 bool hasAllBits(int value, int mask);
 
+// The part of sourceHasEnded that finds the source exhausted the first
+// time: message 27, translation.sourceEnded set; returns true.
+bool reportSourceEnd(DxfToTarnTranslation& translation, std::string_view expected);
+
 // The guard of every loop that reads on until a code 0, a closing name
 // (ENDSEC, ENDTAB, EOF) or the end of an entity: true when the source has
 // ended. The first time it finds the source exhausted it reports message 27
 // with expected and "end of file" (shown as "end of file read: ENDSEC
 // expected") and sets translation.sourceEnded; from then on it returns true
-// at once without a further message, so every reading loop stops.
-bool sourceHasEnded(DxfToTarnTranslation& translation, std::string_view expected);
+// at once without a further message, so every reading loop stops. Inline:
+// every group of the drawing passes it.
+inline bool sourceHasEnded(DxfToTarnTranslation& translation, std::string_view expected) {
+    if (translation.sourceEnded) {
+        return true;
+    }
+    if (!translation.shell.sourceText.eof()) {
+        return false;
+    }
+    return reportSourceEnd(translation, expected);
+}
 
 } // namespace zentrav

@@ -450,12 +450,24 @@ void buildOcsTransform(DxfEntityRecord& record) {
 }
 
 void applyInsertTransform(Float48& x, Float48& y, Float48& z, const DxfEntityRecord& insert) {
+    InsertTurn turn;
+    applyInsertTransform(x, y, z, insert, turn);
+}
+
+void applyInsertTransform(
+    Float48& x, Float48& y, Float48& z, const DxfEntityRecord& insert, InsertTurn& turn) {
     const long double scaledX = value(x) * value(insert.group41);
     const long double scaledY = value(y) * value(insert.group42);
     const long double scaledZ = value(z) * value(insert.group43);
     const long double angle = value(insert.group50) * RADIANS_PER_DEGREE;
-    const long double cosine = std::cos(angle);
-    const long double sine = std::sin(angle);
+    if (!turn.known || turn.angle != angle) {
+        turn.known = true;
+        turn.angle = angle;
+        turn.cosine = std::cos(angle);
+        turn.sine = std::sin(angle);
+    }
+    const long double cosine = turn.cosine;
+    const long double sine = turn.sine;
     x = cosine * scaledX - sine * scaledY + value(insert.pointX[1]);
     y = sine * scaledX + cosine * scaledY + value(insert.pointY[1]);
     z = scaledZ + value(insert.pointZ[1]);

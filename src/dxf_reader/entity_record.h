@@ -12,6 +12,7 @@
 namespace zentrav {
 
 struct DxfToTarnTranslation;
+struct InsertTurn;
 
 // The kind of an entity name (as readName or readLongName gives it), by the
 // letters the kind table tests; a later entity kind the translation leaves
@@ -54,6 +55,10 @@ void resolveEntityLayer(DxfToTarnTranslation& translation,
 void buildOcsTransform(DxfEntityRecord& record);
 // Scales, rotates and moves a block entity's point by the INSERT record.
 void applyInsertTransform(Float48& x, Float48& y, Float48& z, const DxfEntityRecord& insert);
+// The same, the cosine and sine of the insert's angle taken from turn when
+// it holds that angle, and kept there otherwise; the result is the same.
+void applyInsertTransform(
+    Float48& x, Float48& y, Float48& z, const DxfEntityRecord& insert, InsertTurn& turn);
 // Slot destination := slot source (x, y, z).
 void copyPoint(DxfEntityRecord& record, int destination, int source);
 

@@ -74,11 +74,11 @@ Matrix3 rotationAboutZ(long double degrees) {
 // coordinates) placed by entry: into world orientation, placed, the
 // record's matrix turned by the entry's rotation, back into the record's
 // own coordinates.
-void placeOrigin(DxfEntityRecord& record, const DxfEntityRecord& entry) {
+void placeOrigin(DxfEntityRecord& record, const DxfEntityRecord& entry, InsertTurn& turn) {
     if (record.hasOcs) {
         transformPoint(record.pointX[1], record.pointY[1], record.pointZ[1], record.ocsMatrix);
     }
-    applyInsertTransform(record.pointX[1], record.pointY[1], record.pointZ[1], entry);
+    applyInsertTransform(record.pointX[1], record.pointY[1], record.pointZ[1], entry, turn);
     if (!isNearZero(entry.group50) && record.hasOcs) {
         matrixMultiply(rotationAboutZ(entry.group50), record.ocsMatrix);
     }
@@ -399,7 +399,7 @@ void placeThroughLevels(DxfToTarnTranslation& translation,
         const DxfEntityRecord& entry = translation.insertStack[depth];
         for (int slot = 1; slot <= pointCount; ++slot) {
             applyInsertTransform(record.pointX[slot], record.pointY[slot], record.pointZ[slot],
-                                 entry);
+                                 entry, translation.insertTurn);
             if (entry.hasOcs) {
                 transformPoint(record.pointX[slot], record.pointY[slot], record.pointZ[slot],
                                entry.ocsMatrix);
@@ -412,7 +412,7 @@ void placeThroughLevels(DxfToTarnTranslation& translation,
 void placeCircleThroughLevels(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
     for (int depth = translation.insertDepth; depth >= 1; --depth) {
         const DxfEntityRecord& entry = translation.insertStack[depth];
-        placeOrigin(record, entry);
+        placeOrigin(record, entry, translation.insertTurn);
         // Only the x scale: a circle stays a circle under unequal scales.
         record.group40 = value(record.group40) * std::fabs(value(entry.group41));
         if (record.entityKind == KIND_ARC && !record.hasOcs) {
@@ -426,7 +426,7 @@ void placeCircleThroughLevels(DxfToTarnTranslation& translation, DxfEntityRecord
 void placeTextThroughLevels(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
     for (int depth = translation.insertDepth; depth >= 1; --depth) {
         const DxfEntityRecord& entry = translation.insertStack[depth];
-        placeOrigin(record, entry);
+        placeOrigin(record, entry, translation.insertTurn);
         scaleText(record, entry);
         resolveEntityLayer(translation, entry.layerName, record);
         composeMatrices(record, entry);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace zentrav {
 
@@ -58,6 +60,24 @@ constexpr std::array<std::string_view, 44> LEFT_OUT_ENTITIES{
     "ACAD_PROXY_OBJECT",
 };
 
+// Whether a left-out name has the first character and the length of a
+// name: a bit for each of the 32 lengths below 32 under each character, so
+// that the names an entity usually has (LINE, ARC, VERTEX, ...) are told
+// apart from the list without comparing their characters.
+constexpr std::size_t LENGTH_BITS = 32;
+constexpr std::array<std::uint32_t, 256> LEFT_OUT_SHAPES = [] {
+    std::array<std::uint32_t, 256> shapes{};
+    for (const std::string_view name : LEFT_OUT_ENTITIES) {
+        shapes[static_cast<unsigned char>(name[0])] |= std::uint32_t{1} << name.size();
+    }
+    return shapes;
+}();
+static_assert(std::all_of(LEFT_OUT_ENTITIES.begin(),
+                          LEFT_OUT_ENTITIES.end(),
+                          [](std::string_view name) {
+                              return !name.empty() && name.size() < LENGTH_BITS;
+                          }));
+
 } // namespace
 
 bool isLaterReleaseCode(int code) {
@@ -71,6 +91,11 @@ bool isSkippedSectionName(std::string_view section) {
 }
 
 bool isLeftOutEntityName(std::string_view name) {
+    if (name.empty() || name.size() >= LENGTH_BITS ||
+        (LEFT_OUT_SHAPES[static_cast<unsigned char>(name[0])] &
+         (std::uint32_t{1} << name.size())) == 0) {
+        return false;
+    }
     return std::find(LEFT_OUT_ENTITIES.begin(), LEFT_OUT_ENTITIES.end(), name) !=
            LEFT_OUT_ENTITIES.end();
 }

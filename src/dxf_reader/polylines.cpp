@@ -268,11 +268,13 @@ void closeMeshInM(DxfToTarnTranslation& translation,
 
 // One segment of a 2D or 3D polyline from slot 2 to slot 1: a line, or an
 // arc by the previous vertex's bulge, after which slot 1 is the vertex again.
-void polylineSegment(DxfEntityRecord& record, const PolylineSink& sink) {
+void polylineSegment(DxfToTarnTranslation& translation,
+                     DxfEntityRecord& record,
+                     const PolylineSink& sink) {
     if (record.polylineMode == POLYLINE_SPACE_3D) {
         record.entityKind = KIND_LINE;
     } else {
-        bulgeSegment(record);
+        bulgeSegment(record, translation.bulgeArcs);
     }
     if (record.entityKind == KIND_LINE) {
         sink.line(record);
@@ -302,7 +304,41 @@ EdgeAngles edgeAngles(const DxfEntityRecord& record, long double circleEnd) {
     return angles;
 }
 
+namespace {
+
+// The arc of bulge, from arcs when it is there; else computed and kept
+// (NaN never equals itself: computed each time).
+const BulgeArc& bulgeArc(BulgeArcs& arcs, long double bulge) {
+    for (int index = 0; index < arcs.count; ++index) {
+        const BulgeArc& arc = arcs.arcs[static_cast<std::size_t>(index)];
+        if (arc.bulge == bulge) {
+            return arc;
+        }
+    }
+    int index = arcs.count;
+    if (arcs.count < BulgeArcs::SIZE) {
+        ++arcs.count;
+    } else {
+        index = arcs.replaced;
+        arcs.replaced = (arcs.replaced + 1) % BulgeArcs::SIZE;
+    }
+    BulgeArc& arc = arcs.arcs[static_cast<std::size_t>(index)];
+    arc.bulge = bulge;
+    arc.theta = 4.0L * std::atan(std::fabs(bulge));
+    arc.phi = arc.theta <= PI ? (PI - arc.theta) / 2.0L : (arc.theta - PI) / 2.0L;
+    arc.chordDivisor = 2.0L * (1.0L - std::cos(arc.theta));
+    arc.sinPhi = std::sin(arc.phi);
+    return arc;
+}
+
+} // namespace
+
 void bulgeSegment(DxfEntityRecord& record) {
+    BulgeArcs arcs;
+    bulgeSegment(record, arcs);
+}
+
+void bulgeSegment(DxfEntityRecord& record, BulgeArcs& arcs) {
     const long double bulge = record.auxPoint[4];
     const long double x1 = record.pointX[1]; // this vertex
     const long double y1 = record.pointY[1];
@@ -314,18 +350,18 @@ void bulgeSegment(DxfEntityRecord& record) {
     }
     // The included angle, the chord, the radius and the distance from the
     // chord's midpoint to the centre.
-    const long double theta = 4.0L * std::atan(std::fabs(bulge));
-    const long double phi = theta <= PI ? (PI - theta) / 2.0L : (theta - PI) / 2.0L;
+    const BulgeArc& arc = bulgeArc(arcs, bulge);
+    const long double theta = arc.theta;
     const long double dx = x1 - x2;
     const long double dy = y1 - y2;
     const long double chord = hypot(dx, dy);
-    const long double radius = std::sqrt(chord * chord / (2.0L * (1.0L - std::cos(theta))));
+    const long double radius = std::sqrt(chord * chord / arc.chordDivisor);
     if (!std::isfinite(radius)) {
         record.entityKind = KIND_LINE; // a bulge so large that the arc is no arc
         return;
     }
     record.entityKind = KIND_ARC;
-    const long double h = radius * std::sin(phi);
+    const long double h = radius * arc.sinPhi;
     const long double mx = (x1 + x2) / 2.0L;
     const long double my = (y1 + y2) / 2.0L;
     long double alpha = 0.0L; // direction of the chord
@@ -412,7 +448,7 @@ void polylineVertex(DxfToTarnTranslation& translation,
     }
     addElevation(record, 1);
     if (record.vertexCounter > 1) {
-        polylineSegment(record, sink);
+        polylineSegment(translation, record, sink);
     } else {
         copyPoint(record, 3, 1); // the first vertex, for the closing segment
     }
@@ -437,7 +473,7 @@ bool endSequence(DxfToTarnTranslation& translation,
         if (closedM && line && record.vertexCounter > 0) {
             copyPoint(record, 2, 5);
             copyPoint(record, 1, 3);
-            polylineSegment(record, sink);
+            polylineSegment(translation, record, sink);
         }
         if (record.polylineMode == POLYLINE_MESH) {
             if (closedM) {

@@ -96,6 +96,9 @@ EdgeAngles edgeAngles(const DxfEntityRecord& record, long double circleEnd);
 // two vertices with the same x and y, else kind ARC with the centre in slot
 // 1 (z of this vertex), the vertex saved in slot 4, radius and start and end
 // angles (degrees, counter-clockwise) in groups 40, 50, 51.
+// The values that depend on the bulge alone come from arcs when it holds
+// that bulge, and are kept there otherwise; the result is the same.
+void bulgeSegment(DxfEntityRecord& record, BulgeArcs& arcs);
 void bulgeSegment(DxfEntityRecord& record);
 
 // A POLYLINE header in record: the mode (polylineMode) from its flags, a

@@ -6,8 +6,10 @@ namespace zentrav {
 
 namespace {
 
-// Room past BUFFER_SIZE for the longest text made in place (a DXF group).
-constexpr std::size_t ROOM_FOR_ONE_TEXT = 256;
+// Room past BUFFER_SIZE for the longest text made in place (a DXF group, a
+// TARN statement of up to 12 values), so that reserving it never grows the
+// buffer.
+constexpr std::size_t ROOM_FOR_ONE_TEXT = 2048;
 
 } // namespace
 

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -53,12 +55,47 @@ constexpr int PLUS_MINUS_CODE = 128;
 constexpr int DIAMETER_CODE = 129;
 constexpr std::size_t MAX_TEXT = 79;
 
-void appendSeparated(std::string& line, long double number) {
-    appendReal(line, number);
-    line += SEPARATOR;
+// Room for the longest statement made in place: POLYDAT with its 12 values,
+// separators, indents and line ends, or VIEW with its 9, each value at most
+// REAL_TEXT_LIMIT characters; the fixed words and the integers (colour,
+// level, style, group, member, counts, view number) fit in the rest.
+constexpr std::size_t STATEMENT_ROOM = 12 * (REAL_TEXT_LIMIT + 16) + 16 * INTEGER_TEXT_LIMIT;
+
+// A statement's text made in place at the end of the target's buffer (see
+// TextWriter's reserve), one or more lines of it, and written by commit.
+class BufferLine {
+public:
+    explicit BufferLine(TextWriter& target)
+        : target_(target), end_(target.reserve(STATEMENT_ROOM)) {}
+    BufferLine(const BufferLine&) = delete;
+    BufferLine& operator=(const BufferLine&) = delete;
+
+    void put(std::string_view piece) {
+        std::memcpy(end_, piece.data(), piece.size());
+        end_ += piece.size();
+    }
+    void put(char character) { *end_++ = character; }
+    void putReal(long double number) { end_ = writeReal(end_, number); }
+    void putInteger(long long number) {
+        end_ = std::to_chars(end_, end_ + INTEGER_TEXT_LIMIT, number).ptr;
+    }
+    void endLine() { put(LINE_END); }
+    // Hands the text made to the target; the statement is then written.
+    void commit() { target_.commit(end_); }
+
+private:
+    static constexpr std::string_view LINE_END = "\r\n";
+
+    TextWriter& target_;
+    char* end_; // where the next character goes
+};
+
+void appendSeparated(BufferLine& line, long double number) {
+    line.putReal(number);
+    line.put(SEPARATOR);
 }
 
-void appendColour(const DxfToTarnTranslation& translation, std::string& line, int colour) {
+void appendColour(const DxfToTarnTranslation& translation, BufferLine& line, int colour) {
     long long dxfColour = colour < 0 ? -static_cast<long long>(colour) : colour;
     if (dxfColour < 1 || dxfColour > 16) {
         const int layerColour = translation.layers.entries[0].colour;
@@ -67,10 +104,10 @@ void appendColour(const DxfToTarnTranslation& translation, std::string& line, in
             dxfColour = DEFAULT_DXF_COLOUR;
         }
     }
-    appendInteger(line, TARN_COLOUR_OF_DXF[static_cast<std::size_t>(dxfColour)]);
+    line.putInteger(TARN_COLOUR_OF_DXF[static_cast<std::size_t>(dxfColour)]);
 }
 
-void appendLevel(const DxfToTarnTranslation& translation, std::string& line, int level) {
+void appendLevel(const DxfToTarnTranslation& translation, BufferLine& line, int level) {
     if (level == 0) {
         const LayerTable& layers = translation.layers;
         const int count = std::min<int>(layers.count, MAX_LAYERS);
@@ -81,44 +118,43 @@ void appendLevel(const DxfToTarnTranslation& translation, std::string& line, int
             }
         }
     }
-    line += SEPARATOR;
-    appendInteger(line, level);
+    line.put(SEPARATOR);
+    line.putInteger(level);
 }
 
 // The tail without the line end.
-void appendTail(const DxfToTarnTranslation& translation, std::string& line, int style, int group) {
+void appendTail(const DxfToTarnTranslation& translation, BufferLine& line, int style, int group) {
     if (style > 0) {
-        line += SEPARATOR;
-        appendInteger(line, style);
+        line.put(SEPARATOR);
+        line.putInteger(style);
     } else if (style == 0) {
-        line += SEPARATOR;
-        appendInteger(line, translation.layers.entries[0].lineTypeCode);
+        line.put(SEPARATOR);
+        line.putInteger(translation.layers.entries[0].lineTypeCode);
     } else if (style < NO_STYLE_FIRST) {
-        line += SEPARATOR;
-        appendInteger(line, static_cast<long long>(style) + FONT_CODE_OFFSET);
+        line.put(SEPARATOR);
+        line.putInteger(static_cast<long long>(style) + FONT_CODE_OFFSET);
     }
     if (group > 0 && translation.options.grouping) {
-        line += SEPARATOR;
-        appendInteger(line, group);
-        line += SEPARATOR;
-        appendInteger(line, translation.groupMember);
+        line.put(SEPARATOR);
+        line.putInteger(group);
+        line.put(SEPARATOR);
+        line.putInteger(translation.groupMember);
     } else {
-        line += NO_GROUP_TAIL;
+        line.put(NO_GROUP_TAIL);
     }
 }
 
-// Colour, level and tail, then the line is written and ended.
-void finishStatement(DxfToTarnTranslation& translation,
-                     std::string& line,
+// Colour, level and tail, then the line is ended and the statement written.
+void finishStatement(const DxfToTarnTranslation& translation,
+                     BufferLine& line,
                      const DxfEntityRecord& record,
                      int style,
                      int group) {
     appendColour(translation, line, record.colour);
     appendLevel(translation, line, record.level);
     appendTail(translation, line, style, group);
-    TextWriter& target = translation.shell.targetText;
-    target.write(line);
-    target.endLine();
+    line.endLine();
+    line.commit();
 }
 
 // The point of a slot, in the record's own coordinates.
@@ -135,7 +171,7 @@ Vec3 worldPoint(const DxfEntityRecord& record, Vec3 point) {
     return point;
 }
 
-void appendPoint(std::string& line, const Vec3& point) {
+void appendPoint(BufferLine& line, const Vec3& point) {
     appendSeparated(line, value(point.x));
     appendSeparated(line, value(point.y));
     appendSeparated(line, value(point.z));
@@ -148,8 +184,8 @@ void writeLineBetween(DxfToTarnTranslation& translation,
                       const Vec3& start,
                       const Vec3& end,
                       int group) {
-    std::string& line = translation.statementLine;
-    line.assign("LINE    ");
+    BufferLine line(translation.shell.targetText);
+    line.put("LINE    ");
     appendPoint(line, worldPoint(record, start));
     appendPoint(line, worldPoint(record, end));
     finishStatement(translation, line, record, record.lineType, group);
@@ -271,40 +307,38 @@ void appendConvertedText(std::string& converted, std::string_view text) {
 } // namespace
 
 void writeColour(DxfToTarnTranslation& translation, int colour) {
-    std::string text;
-    appendColour(translation, text, colour);
-    translation.shell.targetText.write(text);
+    BufferLine line(translation.shell.targetText);
+    appendColour(translation, line, colour);
+    line.commit();
 }
 
 void writeLevel(DxfToTarnTranslation& translation, int level) {
-    std::string text;
-    appendLevel(translation, text, level);
-    translation.shell.targetText.write(text);
+    BufferLine line(translation.shell.targetText);
+    appendLevel(translation, line, level);
+    line.commit();
 }
 
 void writeStatementTail(DxfToTarnTranslation& translation, int style, int group) {
-    std::string text;
-    appendTail(translation, text, style, group);
-    TextWriter& target = translation.shell.targetText;
-    target.write(text);
-    target.endLine();
+    BufferLine line(translation.shell.targetText);
+    appendTail(translation, line, style, group);
+    line.endLine();
+    line.commit();
 }
 
 void writeView(DxfToTarnTranslation& translation, const Matrix3& matrix, std::int16_t& viewNumber) {
     ++translation.viewCounter;
     viewNumber = static_cast<std::int16_t>(translation.viewCounter);
-    std::string& line = translation.statementLine;
-    line.assign("VIEW   ");
-    appendInteger(line, translation.viewCounter);
+    BufferLine line(translation.shell.targetText);
+    line.put("VIEW   ");
+    line.putInteger(translation.viewCounter);
     for (const auto& row : matrix.m) {
         for (const Float48& element : row) {
-            line += SEPARATOR;
-            appendReal(line, value(element));
+            line.put(SEPARATOR);
+            line.putReal(value(element));
         }
     }
-    TextWriter& target = translation.shell.targetText;
-    target.write(line);
-    target.endLine();
+    line.endLine();
+    line.commit();
 }
 
 void writeLine(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
@@ -312,8 +346,8 @@ void writeLine(DxfToTarnTranslation& translation, const DxfEntityRecord& record,
 }
 
 void writePoint(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {
-    std::string& line = translation.statementLine;
-    line.assign("POINT   ");
+    BufferLine line(translation.shell.targetText);
+    line.put("POINT   ");
     appendPoint(line, worldPoint(record, slotPoint(record, 1)));
     finishStatement(translation, line, record, POINT_STYLE, group);
 }
@@ -325,8 +359,8 @@ void writeCircleOrArc(DxfToTarnTranslation& translation, const DxfEntityRecord& 
         radius = 1;
     }
     const bool isCircle = record.entityKind == KIND_CIRCLE;
-    std::string& line = translation.statementLine;
-    line.assign(isCircle ? "CIRCLE  " : "ARC     ");
+    BufferLine line(translation.shell.targetText);
+    line.put(isCircle ? "CIRCLE  " : "ARC     ");
     appendPoint(line, slotPoint(record, 1)); // the view carries the transformation
     appendSeparated(line, radius);
     if (!isCircle) {
@@ -337,8 +371,8 @@ void writeCircleOrArc(DxfToTarnTranslation& translation, const DxfEntityRecord& 
         appendSeparated(line, value(startAngle));
         appendSeparated(line, value(endAngle));
     }
-    appendInteger(line, viewNumber);
-    line += SEPARATOR;
+    line.putInteger(viewNumber);
+    line.put(SEPARATOR);
     finishStatement(translation, line, record, isCircle ? record.lineType : ARC_LINE_TYPE, group);
 }
 
@@ -348,25 +382,28 @@ void writeText(DxfToTarnTranslation& translation, const DxfEntityRecord& record,
     const std::size_t end = text.find_last_not_of(' ');
     text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
 
-    TextWriter& target = translation.shell.targetText;
-    std::string& line = translation.statementLine;
-    line.assign("TEXT    ");
-    appendReal(line, value(record.pointX[1]));
-    line += SEPARATOR;
-    appendReal(line, value(record.pointY[1]));
-    line += SEPARATOR;
-    line += BACKQUOTE;
-    appendConvertedText(line, text);
-    target.write(line);
-    target.endLine();
+    // The converted text is never longer than its 79 characters.
+    std::string& converted = translation.statementLine;
+    converted.clear();
+    appendConvertedText(converted, text);
 
-    line.assign(1, BACKQUOTE);
-    line += SEPARATOR;
+    BufferLine line(translation.shell.targetText);
+    line.put("TEXT    ");
+    line.putReal(value(record.pointX[1]));
+    line.put(SEPARATOR);
+    line.putReal(value(record.pointY[1]));
+    line.put(SEPARATOR);
+    line.put(BACKQUOTE);
+    line.put(converted);
+    line.endLine();
+
+    line.put(BACKQUOTE);
+    line.put(SEPARATOR);
     appendSeparated(line, value(record.group50));
     appendSeparated(line, value(record.group40));
     appendSeparated(line, TARN_ASPECT_OF_UNIT_WIDTH * value(record.group41));
-    appendInteger(line, viewNumber);
-    line += SEPARATOR;
+    line.putInteger(viewNumber);
+    line.put(SEPARATOR);
     finishStatement(translation, line, record, translation.options.textFontCode, group);
 }
 
@@ -382,51 +419,49 @@ void writePolygon(DxfToTarnTranslation& translation, const DxfEntityRecord& reco
         repeats += repeated[corner] ? 1 : 0;
     }
 
-    TextWriter& target = translation.shell.targetText;
-    std::string& line = translation.statementLine;
-    line.assign("ARRAY POLYDAT[");
-    appendInteger(line, 12 - 3 * repeats);
-    line += "]={";
+    BufferLine line(translation.shell.targetText);
+    line.put("ARRAY POLYDAT[");
+    line.putInteger(12 - 3 * repeats);
+    line.put("]={");
+    // The column counts from the first value's line as if it were full, so
+    // that the first value starts a line of its own.
     std::size_t column = WRAP_START_COLUMN;
     bool first = true;
-    std::string number;
     for (int corner = 1; corner <= 4; ++corner) {
         if (repeated[corner]) {
             continue;
         }
         const Vec3& point = corners[corner];
         for (const long double coordinate : {value(point.x), value(point.y), value(point.z)}) {
-            number.clear();
-            appendReal(number, coordinate);
+            char number[REAL_TEXT_LIMIT];
+            const auto size = static_cast<std::size_t>(writeReal(number, coordinate) - number);
             if (!first) {
-                line += SEPARATOR;
+                line.put(SEPARATOR);
                 column += SEPARATOR.size();
             }
             first = false;
-            if (column + number.size() > WRAP_LIMIT) {
-                target.write(line);
-                target.endLine();
-                line.assign(WRAP_INDENT);
+            if (column + size > WRAP_LIMIT) {
+                line.endLine();
+                line.put(WRAP_INDENT);
                 column = WRAP_INDENT.size();
             }
-            line += number;
-            column += number.size();
+            line.put(std::string_view(number, size));
+            column += size;
         }
     }
-    target.write(line);
-    target.endLine();
-    target.write("}");
-    target.endLine();
+    line.endLine();
+    line.put('}');
+    line.endLine();
 
     const bool filled = (record.entityKind == KIND_TRACE || record.entityKind == KIND_SOLID) &&
                         translation.options.fillMode;
-    line.assign("POLYGON ");
-    appendInteger(line, filled ? FILL_SOLID : FILL_OUTLINE);
-    line += SEPARATOR;
+    line.put("POLYGON ");
+    line.putInteger(filled ? FILL_SOLID : FILL_OUTLINE);
+    line.put(SEPARATOR);
     appendColour(translation, line, record.colour);
-    line += SEPARATOR;
-    appendInteger(line, 4 - repeats);
-    line += ", POLYDAT, ";
+    line.put(SEPARATOR);
+    line.putInteger(4 - repeats);
+    line.put(", POLYDAT, ");
     finishStatement(translation, line, record, record.lineType, group);
 }
 

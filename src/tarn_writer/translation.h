@@ -45,6 +45,35 @@ struct TextEncoding {
     std::u32string characters{};         // the text being decoded, its storage kept
 };
 
+// The arc of each bulge met so far that depends on the bulge alone: the
+// included angle, its complement's half, and the two trigonometric values
+// the radius and the centre take from them. Polylines repeat a few bulges
+// (quarter and half circles, fillets of one size) over many segments: each
+// value is computed once, by the same expressions, and reused bit for bit.
+struct BulgeArc {
+    long double bulge = 0.0L;
+    long double theta = 0.0L;        // the included angle
+    long double phi = 0.0L;          // (pi - theta) / 2 or (theta - pi) / 2
+    long double chordDivisor = 0.0L; // 2 (1 - cos theta): the radius is chord / its root
+    long double sinPhi = 0.0L;       // the distance of the centre from the chord per radius
+};
+struct BulgeArcs {
+    static constexpr int SIZE = 8;
+    std::array<BulgeArc, SIZE> arcs{};
+    int count = 0;    // entries in use
+    int replaced = 0; // the entry a new bulge takes once all are in use
+};
+
+// The cosine and sine of the insert angle that points were last turned
+// through (radians): the records of a block expansion all turn by the
+// angles of the same inserts, which then cost no repeated trigonometry.
+struct InsertTurn {
+    bool known = false;
+    long double angle = 0.0L;
+    long double cosine = 1.0L;
+    long double sine = 0.0L;
+};
+
 struct DxfToTarnTranslation {
     ShellState& shell;          // messages, host files, source and target text
     DxfImportOptions options{}; // as asked or loaded; grouping goes off at the group limit
@@ -75,8 +104,12 @@ struct DxfToTarnTranslation {
 
     TextEncoding textEncoding{}; // how the drawing's texts are read into code page 437
 
-    // The statement line the writers build, kept so that its storage serves
-    // every statement of the translation.
+    BulgeArcs bulgeArcs{};   // the arcs of the polylines' bulges
+    InsertTurn insertTurn{}; // the last insert angle turned through
+
+    // A TEXT statement's converted text, kept so that its storage serves
+    // every text of the translation (the statements themselves are made in
+    // place in the target's buffer).
     std::string statementLine{};
 };
 

@@ -40,6 +40,10 @@ TEST_P(DxfGroupReading, GroupCodesAndIntegerValues) {
         {"8x", -1},     {"  8 rest", 8},  {"[62]", 62},  {"-5", -5},         {"+7", 7},
         {"1001", 1001}, {"32767", 32767}, {"32768", -1}, {"-32768", -32768}, {"\t8", -1},
         {"ABC", -1},    {"   ", -1},      {"1.5", -1},
+        // Three characters that are not a right-aligned code: read as any
+        // integer field is (a blank ends the number).
+        {"1 0", 1},     {" 1 ", 1},       {"-10", -10},  {"+10", 10},        {"[10", 10},
+        {"007", 7},     {" 07", 7},       {"0 7", 0},    {"x10", -1},        {"1x0", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("line \"" + std::string(c.line) + "\"");
@@ -48,6 +52,12 @@ TEST_P(DxfGroupReading, GroupCodesAndIntegerValues) {
         expectNextLine();
         source(std::string(c.line) + "\nNEXT\n");
         EXPECT_EQ(readIntValue(sourceText()), c.code);
+        expectNextLine();
+        // After a line read, when the source's buffer already holds the
+        // line (the common case of a drawing, read in large pieces).
+        source("FIRST\n" + std::string(c.line) + "\nNEXT\n");
+        EXPECT_EQ(readRawText(sourceText(), 79), "FIRST");
+        EXPECT_EQ(readGroupCode(sourceText()), c.code);
         expectNextLine();
     }
 }
@@ -120,6 +130,10 @@ TEST_P(DxfGroupReading, RawTextsKeepBlanksAndCase) {
         {"a text, with commas", 79, "a text, with commas"},
         {"", 12, ""},
         {"exactly12chr", 12, "exactly12chr"},
+        // Control bytes other than CR and LF, and bytes above 127, are part
+        // of the line.
+        {"a\tb\x0b\x0c\x01z\x0e", 79, "a\tb\x0b\x0c\x01z\x0e"},
+        {"\xE9t\xE9\x8D\x8A\xFF", 79, "\xE9t\xE9\x8D\x8A\xFF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("line \"" + std::string(c.line) + "\"");
@@ -131,6 +145,11 @@ TEST_P(DxfGroupReading, RawTextsKeepBlanksAndCase) {
         source(std::string(c.line) + "\nNEXT\n");
         readRawTextInto(sourceText(), c.capacity, text);
         EXPECT_EQ(text, c.text);
+        expectNextLine();
+        // After a line read, when the source's buffer already holds the line.
+        source("FIRST\n" + std::string(c.line) + "\nNEXT\n");
+        EXPECT_EQ(readRawText(sourceText(), 79), "FIRST");
+        EXPECT_EQ(readRawText(sourceText(), c.capacity), c.text);
         expectNextLine();
     }
     // A layer name with two leading blanks is another layer than the name

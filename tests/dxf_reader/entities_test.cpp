@@ -439,6 +439,43 @@ TEST(BulgeSegment, ArcFromTheBulgeOfThePreviousVertex) {
     }
 }
 
+// The arcs kept per bulge give every segment exactly what it gives computed
+// afresh: a bulge met again (also after more bulges than are kept have
+// pushed it out, and with its sign turned) and chords of other lengths.
+TEST(BulgeSegment, KeptArcsGiveTheSameSegmentsBitForBit) {
+    const long double bulges[] = {
+        1, -1,     QUARTER, -QUARTER, THREE_QUARTERS, 0.25L, -0.5L, 2,    0.1L,      -3, 0.75L,
+        5, -0.01L, QUARTER, 1,        0.25L,          -3,    2,     0.1L, 0.000002L, 1,  -1,
+        5, QUARTER};
+    BulgeArcs arcs;
+    int step = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const long double bulge : bulges) {
+            ++step;
+            SCOPED_TRACE(step);
+            DxfEntityRecord kept;
+            kept.entityKind = KIND_VERTEX;
+            kept.pointX[2] = 0.5L * step;
+            kept.pointY[2] = -1.25L * round;
+            kept.pointX[1] = 3.0L - 0.75L * step;
+            kept.pointY[1] = 7.0L + step;
+            kept.pointZ[1] = 2;
+            kept.auxPoint[4] = bulge;
+            DxfEntityRecord afresh = kept;
+            bulgeSegment(kept, arcs);
+            bulgeSegment(afresh);
+            ASSERT_EQ(kept.entityKind, KIND_ARC);
+            EXPECT_EQ(kept.entityKind, afresh.entityKind);
+            EXPECT_EQ(value(kept.pointX[1]), value(afresh.pointX[1]));
+            EXPECT_EQ(value(kept.pointY[1]), value(afresh.pointY[1]));
+            EXPECT_EQ(value(kept.group40), value(afresh.group40));
+            EXPECT_EQ(value(kept.group50), value(afresh.group50));
+            EXPECT_EQ(value(kept.group51), value(afresh.group51));
+        }
+    }
+    EXPECT_EQ(arcs.count, BulgeArcs::SIZE);
+}
+
 struct PolylineCase {
     std::string_view name;
     bool grouping;

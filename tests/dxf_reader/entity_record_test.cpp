@@ -82,6 +82,45 @@ TEST(DecodeEntityKind, ByTheLettersTheTableTests) {
     EXPECT_EQ(rig.fixture.terminal.keysRead(), 0U); // the font was chosen before
 }
 
+// Entities of later releases are left out whole, even where their letters
+// would make them a kind; a name that only shares a left-out name's first
+// letter and length, or that is one character longer, is read by its letters.
+TEST(DecodeEntityKind, LeftOutNamesAndTheirNearMisses) {
+    struct Case {
+        std::string_view name;
+        DxfEntityKind kind;
+    };
+    const std::string longName = "L" + std::string(39, 'X');
+    const Case cases[] = {
+        {"LIGHT", KIND_NONE},
+        {"LARGE_RADIAL_DIMENSION", KIND_NONE},
+        {"CAMERA", KIND_NONE},
+        {"IMAGE", KIND_NONE},
+        {"VIEWPORT", KIND_NONE},
+        {"DGNUNDERLAY", KIND_NONE},
+        {"DWFUNDERLAY", KIND_NONE},
+        {"POINTCLOUD", KIND_NONE},
+        {"POINTCLOUDEX", KIND_NONE},
+        {"ACIDBLOCKREFERENCE", KIND_NONE},
+        {"LIGHTS", KIND_LINE},
+        {"LIGHU", KIND_LINE},
+        {"LARGE_RADIAL_DIMENSIONS", KIND_LINE},
+        {"CAMERB", KIND_CIRCLE},
+        {"CAMER", KIND_CIRCLE},
+        {"IMAGES", KIND_INSERT},
+        {"VIEWPORU", KIND_VERTEX},
+        {"DGNUNDERLAX", KIND_DIMENSION},
+        {"POINTCLOUDE", KIND_POINT},
+        {"camera", KIND_NONE}, // no kind starts with a small letter
+        {longName, KIND_LINE},
+    };
+    EntityRig rig;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_EQ(decodeEntityKind(rig.translation, c.name), c.kind);
+    }
+}
+
 TEST(DecodeEntityKind, FirstTextLikeEntityAsksForTheFontOnce) {
     for (const std::string_view first : {"TEXT", "ATTRIB", "DIMENSION"}) {
         SCOPED_TRACE(std::string(first));
@@ -669,6 +708,37 @@ TEST(ApplyInsertTransform, ScalesTurnsAndMoves) {
         EXPECT_NEAR(value(x), c.placed[0], 1e-8L);
         EXPECT_NEAR(value(y), c.placed[1], 1e-8L);
         EXPECT_NEAR(value(z), c.placed[2], 1e-8L);
+    }
+}
+
+// The kept turn of the last insert angle gives each point exactly what it
+// gives computed afresh, as inserts of other angles come and go.
+TEST(ApplyInsertTransform, KeptTurnGivesTheSamePointsBitForBit) {
+    const long double angles[] = {0, 30, 30, 200, 30, -45, 720.5L, 720.5L, 0, 359.99L, 0.01L};
+    InsertTurn turn;
+    int step = 0;
+    for (const long double angle : angles) {
+        ++step;
+        SCOPED_TRACE(step);
+        DxfEntityRecord insert;
+        insert.group41 = 1.5L;
+        insert.group42 = -0.75L;
+        insert.group43 = 2;
+        insert.group50 = angle;
+        insert.pointX[1] = 10 * step;
+        insert.pointY[1] = -3;
+        insert.pointZ[1] = 0.5L;
+        Float48 keptX = 123.456L + step;
+        Float48 keptY = -7.25L * step;
+        Float48 keptZ = 1;
+        Float48 freshX = keptX;
+        Float48 freshY = keptY;
+        Float48 freshZ = keptZ;
+        applyInsertTransform(keptX, keptY, keptZ, insert, turn);
+        applyInsertTransform(freshX, freshY, freshZ, insert);
+        EXPECT_EQ(value(keptX), value(freshX));
+        EXPECT_EQ(value(keptY), value(freshY));
+        EXPECT_EQ(value(keptZ), value(freshZ));
     }
 }
 

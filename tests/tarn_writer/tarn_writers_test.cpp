@@ -521,6 +521,46 @@ TEST(TarnPolygon, GroupedPolygonCarriesGroupAndMember) {
                    "POLYGON 2, 12, 4, POLYDAT, 12, 2, 1, 2, 4\n"));
 }
 
+// Statements are made in place in the target's buffer: one that does not
+// fit behind the bytes waiting there goes out whole after them, so a long
+// run of statements of several lengths (a POLYDAT of three lines, a TEXT of
+// two) reads the same as each statement on its own.
+TEST(TarnStatements, WholeAcrossTheTargetsBufferBoundaries) {
+    TarnWriterRig rig;
+    rig.translation.options.fillMode = true;
+    const DxfEntityRecord line = entityWithPoints(KIND_LINE, {{0, 0, 0}, {1, 2.5L, -3}});
+    const DxfEntityRecord solid = face(
+        KIND_SOLID, {{1234.5L, -12.25L, 0}, {2000, -12.25L, 0}, {2000, 100, 5}, {1234.5L, 100, 5}},
+        256, 0);
+    DxfEntityRecord text = entityWithPoints(KIND_TEXT, {{1.5L, -2, 7}}, 7, 2, 3);
+    text.textValue = " 45%%d `x`  ";
+    text.group50 = 30;
+    text.group40 = 2.5L;
+    text.group41 = 1;
+    rig.translation.options.textFontCode = -8;
+    rig.translation.layers.entries[0].colour = 2;
+    rig.translation.layers.entries[0].lineTypeCode = 3;
+
+    const std::string lineText = "LINE    0.000000, 0.000000, 0.000000, 1.000000, 2.500000, "
+                                 "-3.000000, 12, 2, 1, 0, 0\n";
+    const std::string solidText =
+        "ARRAY POLYDAT[12]={\n"
+        "      1234.500000, -12.250000, 0.000000, 2000.000000, -12.250000, 0.000000, \n"
+        "      2000.000000, 100.000000, 5.000000, 1234.500000, 100.000000, 5.000000\n"
+        "}\n"
+        "POLYGON 2, 4, 4, POLYDAT, 4, 2, 3, 0, 0\n";
+    const std::string textText = "TEXT    1.500000, -2.000000, ` 45\xF8 'x'\n"
+                                 "`, 30.000000, 2.500000, 0.930000, 1, 15, 2, 2, 0, 0\n";
+    std::string expected;
+    while (expected.size() < 3 * TextWriter::BUFFER_SIZE) {
+        writeLine(rig.translation, line, 0);
+        writePolygon(rig.translation, solid, 0);
+        writeText(rig.translation, text, 0);
+        expected += lineText + solidText + textText;
+    }
+    EXPECT_EQ(rig.output(), crlf(expected));
+}
+
 TEST(TarnFourPointEntity, PolygonOrOneLinePerDistinctEdge) {
     const std::string square12 = "LINE    0.000000, 0.000000, 0.000000, 1.000000, 0.000000, "
                                  "0.000000, 12, 2, 1, 0, 0\n";
