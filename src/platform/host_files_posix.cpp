@@ -353,9 +353,9 @@ class DescriptorInputStream : public InputStream {
 public:
     DescriptorInputStream(int descriptor, std::string name)
         : descriptor_(descriptor), name_(std::move(name)) {}
-    // A work file's descriptor kept from its writing, whatever its position:
-    // read from the first byte by offset.
-    // Given back to parking when the stream is done.
+    // A work file's descriptor lent by parking, whatever its position: read
+    // from the first byte by offset (from the file's kept bytes while the
+    // loan stands), and given back when the stream is done.
     DescriptorInputStream(std::shared_ptr<ParkedDescriptors> parking,
                           std::string path,
                           ParkedDescriptors::Loan loan,
