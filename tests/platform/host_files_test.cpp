@@ -40,6 +40,18 @@ protected:
     bool existsHere(const std::string& relative) {
         return fs::exists(fs::symlink_status(root_ + relative));
     }
+    // A file of the program's (a work file) written whole and closed.
+    void writeWhole(const std::string& name, const std::string& bytes) {
+        std::unique_ptr<OutputStream> out = files_->create(name);
+        ASSERT_NE(out, nullptr);
+        out->write(bytes.data(), bytes.size());
+        out->close();
+    }
+    // What the program reads of a file; "(none)" when it cannot open it.
+    std::string readBack(const std::string& name) {
+        std::unique_ptr<InputStream> in = files_->openRead(name);
+        return in == nullptr ? "(none)" : readAll(*in);
+    }
     std::string readAll(InputStream& stream) {
         std::string bytes;
         char buffer[4096];
@@ -409,15 +421,9 @@ TEST_F(HostFilesTest, WorkFilesReadBackWhatWasLastWrittenUnderTheirName) {
     const std::string work = files_->makeWorkDirectory(root_ + "CTRL.VAR");
     ASSERT_FALSE(work.empty());
     const auto write = [&](const std::string& name, const std::string& bytes) {
-        std::unique_ptr<OutputStream> out = files_->create(work + name);
-        ASSERT_NE(out, nullptr);
-        out->write(bytes.data(), bytes.size());
-        out->close();
+        writeWhole(work + name, bytes);
     };
-    const auto read = [&](const std::string& name) -> std::string {
-        std::unique_ptr<InputStream> in = files_->openRead(work + name);
-        return in == nullptr ? "(none)" : readAll(*in);
-    };
+    const auto read = [&](const std::string& name) { return readBack(work + name); };
 
     write("P.ARR", "first");
     {
@@ -478,15 +484,9 @@ TEST_F(HostFilesTest, DeletedWorkFileIsGoneForTheProgramAndItsNameServesAgain) {
     const std::string work = files_->makeWorkDirectory(root_ + "CTRL.VAR");
     ASSERT_FALSE(work.empty());
     const auto write = [&](const std::string& name, const std::string& bytes) {
-        std::unique_ptr<OutputStream> out = files_->create(work + name);
-        ASSERT_NE(out, nullptr);
-        out->write(bytes.data(), bytes.size());
-        out->close();
+        writeWhole(work + name, bytes);
     };
-    const auto read = [&](const std::string& name) -> std::string {
-        std::unique_ptr<InputStream> in = files_->openRead(work + name);
-        return in == nullptr ? "(none)" : readAll(*in);
-    };
+    const auto read = [&](const std::string& name) { return readBack(work + name); };
     const auto inode = [&](const std::string& name) {
         struct stat status {};
         return ::stat((work + name).c_str(), &status) == 0 ? status.st_ino : 0;
