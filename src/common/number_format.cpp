@@ -157,28 +157,23 @@ int decimalLength(std::uint64_t value) {
     return static_cast<int>(estimate) + (counted >= POWERS_OF_TEN_64[estimate] ? 1 : 0);
 }
 
-// The two digits of value (below 100) at out.
+// The two digits of value (below 100) at out, copied as one.
 void writePair(char* out, std::uint64_t value) {
-    const std::size_t pair = static_cast<std::size_t>(value) * 2;
-    out[0] = DIGIT_PAIRS[pair];
-    out[1] = DIGIT_PAIRS[pair + 1];
+    std::memcpy(out, DIGIT_PAIRS.data() + static_cast<std::size_t>(value) * 2, 2);
 }
 
 // Writes the decimal digits of value so that they end at `end`; returns
 // where they start.
 char* writeDigits64(char* end, std::uint64_t value) {
     while (value >= 100) {
-        const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
-        value /= 100;
+        const std::uint64_t rest = value / 100;
         end -= 2;
-        end[0] = DIGIT_PAIRS[pair];
-        end[1] = DIGIT_PAIRS[pair + 1];
+        writePair(end, value - rest * 100);
+        value = rest;
     }
     if (value >= 10) {
-        const std::size_t pair = static_cast<std::size_t>(value) * 2;
         end -= 2;
-        end[0] = DIGIT_PAIRS[pair];
-        end[1] = DIGIT_PAIRS[pair + 1];
+        writePair(end, value);
     } else {
         *--end = static_cast<char>('0' + value);
     }
@@ -302,7 +297,7 @@ char* writeScaledDigits(char* out, bool negative, std::uint64_t digits) {
     char* const point = out + decimalLength(whole);
     writeDigits64(point, whole);
     *point = '.';
-    const std::uint64_t decimals = digits % DECIMAL_SCALE;
+    const std::uint64_t decimals = digits - whole * DECIMAL_SCALE;
     writePair(point + 1, decimals / 10'000);
     writePair(point + 3, decimals / 100 % 100);
     writePair(point + 5, decimals % 100);

@@ -268,26 +268,30 @@ bool isLineEnd(char character) {
     return character == '\r' || character == '\n';
 }
 
+// The answer of the readers in one step for a field they leave to the
+// readers below: neither an integer's value nor a real's status.
+constexpr int NOT_IN_ONE_STEP = std::numeric_limits<int>::min();
+
 // A decimal integer of an optional sign and one to 12 characters in all,
-// then ",", "]" or a blank (consumed) or the line end.
-bool readIntegerInOneStep(SourceText& source, int& result) {
+// then ",", "]" or a blank (consumed) or the line end; NOT_IN_ONE_STEP
+// otherwise. The value is returned, not stored, so that it stays in a
+// register.
+int readIntegerInOneStep(SourceText& source) {
     const std::string_view text = source.buffered();
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '[')) {
         ++i;
     }
     if (i == text.size()) {
-        return false;
+        return NOT_IN_ONE_STEP;
     }
     if (isLineEnd(text[i])) {
         source.skip(i); // only blanks and "[" before the line end: no field
-        result = MISSING_INTEGER;
-        return true;
+        return MISSING_INTEGER;
     }
     if (text[i] == ',' || text[i] == ']') {
         source.skip(i + 1);
-        result = MISSING_INTEGER;
-        return true;
+        return MISSING_INTEGER;
     }
     const std::size_t start = i;
     const bool negative = text[i] == '-';
@@ -301,18 +305,17 @@ bool readIntegerInOneStep(SourceText& source, int& result) {
         ++i;
     }
     if (i == digitsStart || i == text.size()) {
-        return false;
+        return NOT_IN_ONE_STEP;
     }
     const char end = text[i];
     if (end != ',' && end != ']' && end != ' ' && !isLineEnd(end)) {
-        return false; // another character, or more than 12
+        return NOT_IN_ONE_STEP; // another character, or more than 12
     }
     source.skip(isLineEnd(end) ? i : i + 1);
     if (negative) {
         value = -value;
     }
-    result = value < INTEGER_MIN || value > INTEGER_MAX ? MISSING_INTEGER : static_cast<int>(value);
-    return true;
+    return value < INTEGER_MIN || value > INTEGER_MAX ? MISSING_INTEGER : static_cast<int>(value);
 }
 
 // Digits taken eight bytes at a time: the number of decimal digits that
@@ -385,25 +388,27 @@ bool takeShortNumber(std::string_view text,
 // A decimal real of an optional sign, digits and optionally "." and digits,
 // at most 30 characters, then "," or a blank or a control character up to
 // code 9 (consumed) or the line end, whose digits give an exact long double
-// (see convertReal).
-bool readRealInOneStep(SourceText& source, RealField& result) {
+// (see convertReal): its status, and its value into value; NOT_IN_ONE_STEP
+// otherwise. The status is returned, and the field made from it and the
+// value by the caller, so that both stay in registers: a field whose status
+// is stored alone and read back with the padding after it (as a field is
+// returned) cannot be forwarded from the store and waits for it.
+int readRealInOneStep(SourceText& source, Float48& value) {
     const std::string_view text = source.buffered();
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || isLowControl(text[i]))) {
         ++i;
     }
     if (i == text.size()) {
-        return false;
+        return NOT_IN_ONE_STEP;
     }
     if (isLineEnd(text[i])) {
         source.skip(i); // only blanks and control characters: an empty field
-        result = RealField{Float48(), REAL_EMPTY};
-        return true;
+        return REAL_EMPTY;
     }
     if (text[i] == ',') {
         source.skip(i + 1);
-        result = RealField{Float48(), REAL_EMPTY};
-        return true;
+        return REAL_EMPTY;
     }
     const std::size_t start = i;
     const bool negative = text[i] == '-';
@@ -429,12 +434,12 @@ bool readRealInOneStep(SourceText& source, RealField& result) {
     };
     if (!takeShortNumber(text, i, mantissa, decimalExponent)) {
         if (!takeDigits(false) || i == text.size()) {
-            return false;
+            return NOT_IN_ONE_STEP;
         }
         if (text[i] == '.') {
             ++i;
             if (!takeDigits(true) || i == text.size()) {
-                return false;
+                return NOT_IN_ONE_STEP;
             }
         }
     }
@@ -442,38 +447,32 @@ bool readRealInOneStep(SourceText& source, RealField& result) {
     if (i - start > static_cast<std::size_t>(REAL_TOKEN_LIMIT) || significantDigits > 19 ||
         decimalExponent <= -EXACT_POWERS ||
         (end != ',' && end != ' ' && !isLowControl(end) && !isLineEnd(end))) {
-        return false;
+        return NOT_IN_ONE_STEP;
     }
     source.skip(isLineEnd(end) ? i : i + 1);
     if (mantissa == 0) {
-        result = RealField{Float48(), REAL_READ}; // -0 is stored as 0
-        return true;
+        return REAL_READ; // -0 is stored as 0
     }
     constexpr std::uint64_t EXACT_DOUBLE_LIMIT = std::uint64_t{1} << 53;
     if (mantissa < EXACT_DOUBLE_LIMIT && decimalExponent <= 0 &&
         decimalExponent > -DOUBLE_DECIMALS) {
-        Float48 stored;
-        if (quotientInDouble(mantissa, -decimalExponent, negative, stored)) {
-            result = RealField{stored, REAL_READ};
-            return true;
+        if (quotientInDouble(mantissa, -decimalExponent, negative, value)) {
+            return REAL_READ;
         }
     }
-    long double value = 0.0L;
-    if (mantissa != 0) {
-        const long double digits = static_cast<long double>(mantissa);
-        value = decimalExponent >= 0
-                    ? digits * POWERS_OF_TEN[static_cast<std::size_t>(decimalExponent)]
-                    : digits / POWERS_OF_TEN[static_cast<std::size_t>(-decimalExponent)];
-    }
-    result = RealField{Float48(negative ? -value : value), REAL_READ};
-    return true;
+    const long double digits = static_cast<long double>(mantissa);
+    const long double quotient =
+        decimalExponent >= 0 ? digits * POWERS_OF_TEN[static_cast<std::size_t>(decimalExponent)]
+                             : digits / POWERS_OF_TEN[static_cast<std::size_t>(-decimalExponent)];
+    value = Float48(negative ? -quotient : quotient);
+    return REAL_READ;
 }
 
 } // namespace
 
 int readInteger(SourceText& source) {
-    int fast = 0;
-    if (readIntegerInOneStep(source, fast)) {
+    const int fast = readIntegerInOneStep(source);
+    if (fast != NOT_IN_ONE_STEP) {
         return fast;
     }
     char character = ' ';
@@ -498,11 +497,11 @@ int readInteger(SourceText& source) {
     return convertInteger(token);
 }
 
-RealField readReal(SourceText& source) {
-    RealField fast;
-    if (readRealInOneStep(source, fast)) {
-        return fast;
-    }
+namespace {
+
+// The real field character by character, for every field that
+// readRealInOneStep leaves.
+RealField readRealByCharacters(SourceText& source) {
     char character = ' ';
     while ((character == ' ' || isLowControl(character)) && !source.eoln()) {
         character = source.read();
@@ -539,6 +538,17 @@ RealField readReal(SourceText& source) {
         }
     }
     return RealField{Float48(), REAL_BAD};
+}
+
+} // namespace
+
+RealField readReal(SourceText& source) {
+    Float48 value;
+    const int status = readRealInOneStep(source, value);
+    if (status != NOT_IN_ONE_STEP) {
+        return RealField{value, status};
+    }
+    return readRealByCharacters(source);
 }
 
 } // namespace zentrav

@@ -1,10 +1,15 @@
 #include "common/float48.h"
 #include "common/number_format.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -61,10 +66,84 @@ TEST(NumberFormat, RealsInFixedPointWithSixDecimals) {
         {"just below a half beyond a double", 0.0000015L - 0x1p-80L, "0.000001"},
         // 4611686018427387905: its 19th digit, 5, rounds the 18th up.
         {"2^62 and a bit beyond a double", 0x1p62L + 1.0L, "4611686018427387910.000000"},
+        {"smallest stored", Float48::SMALLEST, "0.000000"},
+        {"smallest stored, negative", -Float48::SMALLEST, "-0.000000"},
+        {"largest stored, negative", -Float48::LARGEST,
+         "-170141183460314489000000000000000000000.000000"},
+        // Rounding that carries into a new whole digit, either side of
+        // eight whole digits.
+        {"9.9999995 carries", 9.9999995L, "10.000000"},
+        {"carries into eight whole digits", 9999999.9999996L, "10000000.000000"},
+        {"carries into nine whole digits", 99999999.9999996L, "100000000.000000"},
+        {"eight whole digits", 12345678.25L, "12345678.250000"},
+        {"nine whole digits", 123456789.25L, "123456789.250000"},
+        {"twelve whole digits", -987654321012.5L, "-987654321012.500000"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(formatReal(c.value), c.text);
+    }
+}
+
+// The text of a double by the exact rule, without the formatter: its value
+// times 10^6 in 128 bits, rounded a half away from zero, then the whole part
+// and six decimals by the standard conversions. For magnitudes below 2^39,
+// whose scaled digits all come from the value.
+std::string exactText(double value) {
+    using Wide = unsigned __int128;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    exponent -= 53; // the magnitude is mantissa x 2^exponent
+    const Wide scaled = static_cast<Wide>(mantissa) * 1000000;
+    std::uint64_t digits = 0;
+    if (exponent >= 0) {
+        digits = static_cast<std::uint64_t>(scaled << exponent);
+    } else if (-exponent < 100) {
+        const int shift = -exponent;
+        const Wide whole = scaled >> shift;
+        const Wide rest = scaled - (whole << shift);
+        digits = static_cast<std::uint64_t>(whole) + (2 * rest >= (Wide{1} << shift) ? 1 : 0);
+    }
+    char whole[24];
+    const char* const wholeEnd =
+        std::to_chars(whole, whole + sizeof whole, digits / 1000000).ptr;
+    std::string decimals = std::to_string(digits % 1000000);
+    decimals.insert(0, 6 - decimals.size(), '0');
+    return std::string(value < 0.0 ? "-" : "") + std::string(static_cast<const char*>(whole), wholeEnd) + "." + decimals;
+}
+
+TEST(NumberFormat, StoredRealsAreTheExactValueRoundedToSixDecimals) {
+    std::mt19937_64 random(20261222);
+    std::vector<double> values = {
+        0.0078125,  -0.0078125, 0.0234375, 9.9999995,   -9.9999995,  0.0000005,  0.0000015,
+        99.9999995, 999999.9999995,        9999999.9999995,          99999999.9999995,
+        99999999.0, 100000000.0,           0x1p38,      -0x1p38,     0x1p-20,    -0x1p-21,
+        1.0,        -1.0,       0.5,       12345678.0,  -0.000001,   549755813887.99994,
+    };
+    for (int i = 0; i < 200000; ++i) {
+        // Random bits of every magnitude from 2^-40 to 2^38, and random
+        // decimals of 1 to 12 whole digits (halfway points among them).
+        const int kind = static_cast<int>(random() % 3);
+        double value = 0.0;
+        if (kind == 0) {
+            value = std::ldexp(static_cast<double>(random() >> 11), -53 - 40 +
+                                                                    static_cast<int>(random() % 79));
+        } else if (kind == 1) {
+            const auto scale = static_cast<double>(std::uint64_t{1} << (random() % 40));
+            value = static_cast<double>(random() % 1000000000000) / scale;
+        } else {
+            value = static_cast<double>(random() % 1000000000000) + (random() % 128) / 128.0;
+        }
+        values.push_back(random() % 2 == 0 ? -value : value);
+    }
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        const std::string expected = exactText(value);
+        char text[REAL_TEXT_LIMIT];
+        const char* const end = writeStoredReal(text, value);
+        ASSERT_EQ(std::string(static_cast<const char*>(text), end), expected);
+        ASSERT_EQ(formatReal(value), expected);
     }
 }
 

@@ -119,6 +119,13 @@ TEST_P(Readers, IntegerFields) {
         {"a thirteenth character is dropped", "0000000000005,1", {integer(0), integer(1)}, ""},
         {"a bracket alone at the line end is a bad field", "1, [", {integer(1), integer(-1)}, ""},
         {"the line end stops the field", "42\r\n43", {integer(42), integer(-1)}, ""},
+        // Seven digits and fewer are taken at once where the buffer holds
+        // eight bytes, longer ones digit by digit: both the same.
+        {"runs of seven and eight digits",
+         "0032767,00032767,-0032768,+000032767 1234567,99999999,7]",
+         {integer(32767), integer(32767), integer(-32768), integer(32767), integer(-1),
+          integer(-1), integer(7)},
+         ""},
     };
     for (const Case& c : CASES) {
         run(c);
