@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, "..")
 from tarn_text import CLOSING, OPENING_VIEW, f48, write, view  # noqa: E402
+from dxf_text import ent  # noqa: E402
 
 
 def normalise(v):
@@ -45,10 +46,6 @@ def ocs(extrusion):
         x = cross((0, 0, 1), n)
     y = cross(n, x)
     return [[f48(c) for c in row] for row in adjugate([list(x), list(y), list(n)])]
-
-
-def ent(name, groups):
-    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
 
 
 down = [("210", "0.0"), ("220", "0.0"), ("230", "-1.0")]

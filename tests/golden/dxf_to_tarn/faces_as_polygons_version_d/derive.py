@@ -6,10 +6,7 @@ A SOLID whose corners 3 and 4 coincide has 3 corners (9 values)."""
 import sys
 sys.path.insert(0, "..")
 from tarn_text import CLOSING, OPENING_VIEW, polygon, write
-
-
-def ent(name, groups):
-    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
+from dxf_text import ent  # noqa: E402
 
 
 def corners_groups(corners):

@@ -10,10 +10,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from tarn_text import CLOSING, OPENING_VIEW, group_line, line, write  # noqa: E402
-
-
-def ent(name, groups):
-    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
+from dxf_text import ent  # noqa: E402
 
 
 dxf = "  0\nSECTION\n  2\nENTITIES\n"

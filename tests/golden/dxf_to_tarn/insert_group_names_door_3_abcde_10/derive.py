@@ -10,19 +10,7 @@ import sys
 
 sys.path.insert(0, "..")
 from tarn_text import CLOSING, OPENING_VIEW, line, write  # noqa: E402
-
-
-def ent(name, groups):
-    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
-
-
-def section(name, body):
-    return f"  0\nSECTION\n  2\n{name}\n{body}  0\nENDSEC\n"
-
-
-def block(name, body):
-    return (ent("BLOCK", [(8, "0"), (2, name), (70, "0"), (10, "0.0"), (20, "0.0"),
-                          (30, "0.0")]) + body + ent("ENDBLK", [(8, "0")]))
+from dxf_text import ent, section, block  # noqa: E402
 
 
 def insert(name):

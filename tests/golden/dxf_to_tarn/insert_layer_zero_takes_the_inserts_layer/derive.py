@@ -13,14 +13,7 @@ import sys
 
 sys.path.insert(0, "..")
 from tarn_text import CLOSING, OPENING_VIEW, line, write  # noqa: E402
-
-
-def ent(name, groups):
-    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
-
-
-def section(name, body):
-    return f"  0\nSECTION\n  2\n{name}\n{body}  0\nENDSEC\n"
+from dxf_text import ent, section  # noqa: E402
 
 
 tables = ent("TABLE", [(2, "LAYER"), (70, "2")])

@@ -22,14 +22,7 @@ import sys
 
 sys.path.insert(0, "..")
 from tarn_text import CLOSING, DEG, OPENING_VIEW, arc, f48, line, write  # noqa: E402
-
-
-def ent(name, groups):
-    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
-
-
-def section(name, body):
-    return f"  0\nSECTION\n  2\n{name}\n{body}  0\nENDSEC\n"
+from dxf_text import ent, section  # noqa: E402
 
 
 blocks = ent("BLOCK", [(5, "20"), (330, "1F"), (100, "AcDbEntity"), (8, "0"),

@@ -20,10 +20,7 @@ import sys
 
 sys.path.insert(0, "..")
 from tarn_text import CLOSING, OPENING_VIEW, write  # noqa: E402
-
-
-def ent(name, groups):
-    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
+from dxf_text import ent  # noqa: E402
 
 
 contents = ("{\\fArial|b1|i0|c0|p34;Title} \\FROMANS|c0; \\H2x;big \\W0.8;\\C1;red\\c255; "

@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, "..")
 from tarn_text import CLOSING, OPENING_VIEW, RAD, arc, f48, group_line, line, normalise, write  # noqa: E402
+from dxf_text import ent  # noqa: E402
 
 
 def bulge_arc(previous, current, b):
@@ -51,10 +52,6 @@ def bulge_arc(previous, current, b):
     for x, y in (previous, current):
         assert abs(math.hypot(x - cx, y - cy) - r) < 1e-9
     return (cx, cy), r, start, end
-
-
-def ent(name, groups):
-    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
 
 
 def vertex(x, y, z="0.0", bulge=None, flags=None, extra=()):

@@ -16,14 +16,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from tarn_text import CLOSING, OPENING_VIEW, real, tail, write  # noqa: E402
-
-
-def ent(name, groups):
-    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
-
-
-def section(name, body):
-    return f"  0\nSECTION\n  2\n{name}\n{body}  0\nENDSEC\n"
+from dxf_text import ent, section  # noqa: E402
 
 
 def text(x, y, string, rotation=0, height=1, width=1, view=1, colour=15, level=0, font=-9):

@@ -19,17 +19,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from tarn_text import CLOSING, OPENING_VIEW, real, tail, write  # noqa: E402
+from dxf_text import ent, section  # noqa: E402
 
 UTF8_E_ACUTE = "\u00e9".encode("utf-8").decode("latin-1")
 UTF8_DEGREE = "\u00b0".encode("utf-8").decode("latin-1")
-
-
-def ent(name, groups):
-    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
-
-
-def section(name, body):
-    return f"  0\nSECTION\n  2\n{name}\n{body}  0\nENDSEC\n"
 
 
 def text(x, y, string, rotation=0, height=1, width=1, view=1, colour=15, level=0, font=-9):

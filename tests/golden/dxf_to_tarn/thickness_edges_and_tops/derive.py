@@ -17,10 +17,7 @@ import sys
 sys.path.insert(0, "..")
 import tarn_text  # noqa: E402
 from tarn_text import CLOSING, OPENING_VIEW, arc, circle, line, normalise, point, polygon, write  # noqa: E402
-
-
-def ent(name, groups):
-    return f"  0\n{name}\n" + "".join(f"{c:>3}\n{v}\n" for c, v in groups)
+from dxf_text import ent  # noqa: E402
 
 
 def corner_groups(corners):
