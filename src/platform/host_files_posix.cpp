@@ -174,8 +174,14 @@ void writeAll(int descriptor,
 // descriptor that wrote it spares the host a second open and a close per
 // array. A file written whole in one piece (an array, a small block) keeps
 // its bytes here too, and is read back from them while no one writes it
-// again: the same bytes as the host's, without a read of the host. A reader
-// gives the descriptor back when it is done.
+// again, without a read of the host. A reader gives the descriptor back
+// when it is done.
+//
+// Such a file's bytes go to the host only when the host is to see them: a
+// reader that reads the host's file, a rename, or the file leaving the few
+// kept here. Until then the host's file is there under its name and may
+// hold older bytes. An array is mostly read back and deleted before any of
+// that happens: it costs the host no write at all.
 //
 // A kept work file that the translation deletes stays on the host a while
 // under its name, but for the program it is gone: it cannot be opened,
@@ -192,24 +198,44 @@ public:
     ParkedDescriptors() = default;
     ~ParkedDescriptors() {
         for (const Parked& parked : parked_) {
-            ::close(parked.descriptor);
+            ::close(parked.kept.descriptor);
         }
     }
     ParkedDescriptors(const ParkedDescriptors&) = delete;
     ParkedDescriptors& operator=(const ParkedDescriptors&) = delete;
 
-    // The bytes of a file written whole, as the host holds them.
+    // The bytes of a file written whole.
     using Contents = std::shared_ptr<const std::vector<char>>;
 
-    // The descriptor of a work file whose every byte is with the host;
-    // size is its length, contents its bytes when they are known.
-    void park(std::string path, int descriptor, off_t size, Contents contents = {}) {
+    // What is kept of a closed work file: its descriptor, its length and,
+    // for a file written whole, its bytes. While pending, the bytes are
+    // not yet with the host, whose file is hostSize long.
+    struct Kept {
+        int descriptor = -1;
+        off_t size = 0;
+        Contents contents{};
+        bool pending = false;
+        off_t hostSize = 0;
+    };
+
+    void park(std::string path, Kept kept) {
         forget(path);
         if (parked_.size() == MAX_PARKED) {
-            close(parked_.front());
+            Parked& oldest = parked_.front();
+            try {
+                if (!oldest.removed) {
+                    writeOut(oldest.path, oldest.kept);
+                }
+            } catch (...) {
+                ::close(kept.descriptor);
+                close(oldest);
+                parked_.erase(parked_.begin());
+                throw;
+            }
+            close(oldest);
             parked_.erase(parked_.begin());
         }
-        parked_.push_back({std::move(path), descriptor, size, false, std::move(contents)});
+        parked_.push_back({std::move(path), std::move(kept), false});
     }
 
     // A reader's loan of the descriptor of the work file at path (-1 when
@@ -225,8 +251,8 @@ public:
         if (found == parked_.end() || found->removed) {
             return {};
         }
-        Loan loan{found->descriptor, ++lastToken_, found->contents};
-        lent_[path] = {loan.token, found->size, std::move(found->contents)};
+        Loan loan{found->kept.descriptor, ++lastToken_, found->kept.contents};
+        lent_[path] = {loan.token, std::move(found->kept)};
         parked_.erase(found);
         return loan;
     }
@@ -246,17 +272,28 @@ public:
             ::close(loan.descriptor);
             return;
         }
-        const off_t size = lent->second.size;
-        Contents contents = std::move(lent->second.contents);
+        Kept kept = std::move(lent->second.kept);
         lent_.erase(lent);
-        park(path, loan.descriptor, size, std::move(contents));
+        park(path, std::move(kept));
+    }
+
+    // The host's file at path gets the bytes the program last wrote to
+    // it, when they are still only here: before the host's file is read
+    // or renamed.
+    void settle(const std::string& path) {
+        if (const auto found = find(path); found != parked_.end() && !found->removed) {
+            writeOut(found->path, found->kept);
+        }
+        if (const auto lent = lent_.find(path); lent != lent_.end()) {
+            writeOut(path, lent->second.kept);
+        }
     }
 
     // The translation deletes the file at path: true when it is a kept
     // file, now gone for the program (the caller deletes it from the host
     // otherwise).
     bool keepDeleted(const std::string& path) {
-        lent_.erase(path);
+        dropLoan(path);
         const auto found = find(path);
         if (found == parked_.end() || found->removed) {
             return false;
@@ -273,19 +310,20 @@ public:
     }
 
     // The file at path is created again: the kept descriptor, now the
-    // caller's (who writes by offset from the first byte), and the file's
-    // length; descriptor -1 when none is kept.
+    // caller's (who writes by offset from the first byte), and the host
+    // file's length; descriptor -1 when none is kept.
     struct Reused {
         int descriptor = -1;
         off_t size = 0;
     };
     Reused reuse(const std::string& path) {
-        lent_.erase(path);
+        dropLoan(path);
         const auto found = find(path);
         if (found == parked_.end()) {
             return {};
         }
-        const Reused reused{found->descriptor, found->size};
+        const off_t hostSize = found->kept.pending ? found->kept.hostSize : found->kept.size;
+        const Reused reused{found->kept.descriptor, hostSize};
         parked_.erase(found);
         return reused;
     }
@@ -293,7 +331,7 @@ public:
     // The file at path is replaced or renamed by the host: nothing of it
     // is kept. A kept deleted file is deleted from the host first.
     void forget(const std::string& path) {
-        lent_.erase(path);
+        dropLoan(path);
         if (const auto found = find(path); found != parked_.end()) {
             close(*found);
             parked_.erase(found);
@@ -310,7 +348,7 @@ public:
             if (!inside(parked.path)) {
                 return false;
             }
-            ::close(parked.descriptor);
+            ::close(parked.kept.descriptor);
             return true;
         });
         std::erase_if(lent_, [&inside](const auto& lent) { return inside(lent.first); });
@@ -322,15 +360,12 @@ private:
     static constexpr std::size_t MAX_PARKED = 8;
     struct Parked {
         std::string path; // the host path the file was created under
-        int descriptor;
-        off_t size;   // the file's length
+        Kept kept;
         bool removed; // deleted for the program, still on the host
-        Contents contents;
     };
     struct Lent {
         std::uint64_t token;
-        off_t size;
-        Contents contents;
+        Kept kept;
     };
 
     std::vector<Parked>::iterator find(const std::string& path) {
@@ -341,8 +376,33 @@ private:
         if (parked.removed) {
             ::unlink(parked.path.c_str());
         }
-        ::close(parked.descriptor);
+        ::close(parked.kept.descriptor);
     }
+
+    // A loan ends early (the file is created again, renamed or deleted):
+    // its reader goes on from the host's file, which gets the bytes the
+    // reader was reading first.
+    void dropLoan(const std::string& path) {
+        if (const auto lent = lent_.find(path); lent != lent_.end()) {
+            writeOut(path, lent->second.kept);
+            lent_.erase(lent);
+        }
+    }
+
+    // Pending bytes to the host, by offset from the first byte, the rest of
+    // an older and longer file cut off.
+    static void writeOut(const std::string& path, Kept& kept) {
+        if (!kept.pending) {
+            return;
+        }
+        kept.pending = false;
+        writeAll(kept.descriptor, kept.contents->data(), kept.contents->size(), path, &ZERO_OFFSET);
+        if (kept.hostSize > kept.size && ::ftruncate(kept.descriptor, kept.size) != 0) {
+            throw FatalIoError("write", path, reasonOf(errno));
+        }
+        kept.hostSize = kept.size;
+    }
+    static constexpr off_t ZERO_OFFSET = 0;
 
     std::vector<Parked> parked_;
     std::map<std::string, Lent> lent_; // descriptors readers have, by path
@@ -361,9 +421,17 @@ public:
                           ParkedDescriptors::Loan loan,
                           std::string name)
         : descriptor_(loan.descriptor), name_(std::move(name)), positional_(true),
-          parking_(std::move(parking)), path_(std::move(path)), loan_(loan) {}
+          parking_(std::move(parking)), path_(std::move(path)), loan_(loan), lent_(true) {}
+    // A work file opened afresh: the host's file gets what the program
+    // wrote to it before each read.
+    DescriptorInputStream(int descriptor,
+                          std::string name,
+                          std::shared_ptr<ParkedDescriptors> parking,
+                          std::string path)
+        : descriptor_(descriptor), name_(std::move(name)), parking_(std::move(parking)),
+          path_(std::move(path)) {}
     ~DescriptorInputStream() override {
-        if (parking_ != nullptr) {
+        if (lent_) {
             parking_->giveBack(path_, loan_);
         } else {
             ::close(descriptor_);
@@ -388,6 +456,9 @@ public:
             loan_.contents.reset();
         }
         if (position_ == buffer_.size()) {
+            if (parking_ != nullptr) {
+                parking_->settle(path_);
+            }
             if (size >= STREAM_BUFFER_SIZE) {
                 // A large request goes straight to the caller's buffer.
                 return advance(readSome(descriptor_, buffer, size, name_, offset()));
@@ -426,9 +497,10 @@ private:
     off_t fileOffset_ = 0;
     std::vector<char> buffer_; // bytes read ahead of the caller
     std::size_t position_ = 0; // next byte of buffer_ to hand out
-    std::shared_ptr<ParkedDescriptors> parking_; // set for a loaned descriptor
+    std::shared_ptr<ParkedDescriptors> parking_; // set for a work file
     std::string path_;
     ParkedDescriptors::Loan loan_{};
+    bool lent_ = false; // the descriptor is parking's, given back at the end
 };
 
 // Small writes (a 6-byte record, a line) collect in a buffer that goes to the
@@ -489,15 +561,21 @@ public:
         if (descriptor_ < 0) {
             return;
         }
-        // A work file still wholly in the buffer: written in one piece, and
-        // its bytes kept for reading back.
-        const bool whole = parking_ != nullptr && length_ == 0;
+        // A work file still wholly in the buffer keeps its bytes with its
+        // descriptor, for reading back; the host gets them when it is to
+        // see them.
+        if (parking_ != nullptr && length_ == 0) {
+            ParkedDescriptors::Kept kept;
+            kept.size = static_cast<off_t>(buffer_.size());
+            kept.contents = std::make_shared<const std::vector<char>>(std::move(buffer_));
+            kept.pending = true;
+            kept.hostSize = oldSize_;
+            kept.descriptor = std::exchange(descriptor_, -1);
+            parking_->park(std::move(path_), std::move(kept));
+            return;
+        }
         try {
-            if (whole) {
-                put(buffer_.data(), buffer_.size());
-            } else {
-                flush();
-            }
+            flush();
             cutToLength();
         } catch (...) {
             ::close(std::exchange(descriptor_, -1));
@@ -505,12 +583,11 @@ public:
         }
         if (parking_ != nullptr) {
             // Every byte is with the host: the file reads back through it.
-            ParkedDescriptors::Contents contents;
-            if (whole) {
-                contents = std::make_shared<const std::vector<char>>(std::move(buffer_));
-            }
-            parking_->park(std::move(path_), std::exchange(descriptor_, -1), length_,
-                           std::move(contents));
+            ParkedDescriptors::Kept kept;
+            kept.size = length_;
+            kept.hostSize = length_;
+            kept.descriptor = std::exchange(descriptor_, -1);
+            parking_->park(std::move(path_), std::move(kept));
             return;
         }
         // After close() the descriptor is gone even when it reports an error
@@ -617,7 +694,8 @@ public:
         // directory holds only the files this program created in it: no
         // directory to rule out, and no system call per array file spent on it.
         if (work) {
-            return std::make_unique<DescriptorInputStream>(descriptor, std::string(name));
+            return std::make_unique<DescriptorInputStream>(descriptor, std::string(name), parking_,
+                                                           path);
         }
         struct stat status {};
         if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -633,6 +711,7 @@ public:
             errno = ENOENT;
             return nullptr;
         }
+        parking_->settle(path);
         // Without a writer a pipe would block the open itself: not waited for.
         const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor < 0) {
@@ -730,6 +809,7 @@ public:
             errno = ENOENT;
             return false;
         }
+        parking_->settle(fromPath);
         parking_->forget(fromPath);
         parking_->forget(toPath);
         const bool renamed = ::rename(fromPath.c_str(), toPath.c_str()) == 0;

@@ -52,6 +52,11 @@ protected:
         std::unique_ptr<InputStream> in = files_->openRead(name);
         return in == nullptr ? "(none)" : readAll(*in);
     }
+    // What the host's file at path holds, read past the program.
+    static std::string hostBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     std::string readAll(InputStream& stream) {
         std::string bytes;
         char buffer[4096];
@@ -457,6 +462,18 @@ TEST_F(HostFilesTest, WorkFilesReadBackWhatWasLastWrittenUnderTheirName) {
     EXPECT_EQ(readAll(*reader), "new");
     reader.reset();
 
+    // Two readers at once (a block inserted inside itself): the second
+    // reads the host's file, which has the bytes by then.
+    write("U.BLK", "nested block");
+    std::unique_ptr<InputStream> outer = files_->openRead(work + "U.BLK");
+    ASSERT_NE(outer, nullptr);
+    std::unique_ptr<InputStream> inner = files_->openRead(work + "U.BLK");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(readAll(*inner), "nested block");
+    EXPECT_EQ(readAll(*outer), "nested block");
+    inner.reset();
+    outer.reset();
+
     for (int i = 0; i < 40; ++i) {
         write("A" + std::to_string(i) + ".ARR", "array " + std::to_string(i));
     }
@@ -505,11 +522,11 @@ TEST_F(HostFilesTest, DeletedWorkFileIsGoneForTheProgramAndItsNameServesAgain) {
 
     write("P.ARR", "short");
     EXPECT_EQ(read("P.ARR"), "short");
-    std::ifstream direct(work + "P.ARR", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(direct), {}), "short");
-    direct.close();
     EXPECT_EQ(inode("P.ARR"), firstFile);
     EXPECT_EQ(files_->findFiles(work + "*.ARR"), std::vector<std::string>{"P.ARR"});
+    // Read back through the program only, neither array has cost the host
+    // a write.
+    EXPECT_EQ(hostBytes(work + "P.ARR"), "");
 
     // A reader that has the file open when it is deleted reads it to its
     // end; nothing opens it afterwards.
@@ -528,6 +545,22 @@ TEST_F(HostFilesTest, DeletedWorkFileIsGoneForTheProgramAndItsNameServesAgain) {
     EXPECT_EQ(read("X.ARR"), "y");
     EXPECT_EQ(read("Y.ARR"), "(none)");
     EXPECT_EQ(files_->findFiles(work + "*.ARR"), std::vector<std::string>{"X.ARR"});
+
+    // When the host is to see a file (opened as an ordinary file, renamed),
+    // it gets exactly the bytes last written, an older and longer file's
+    // rest cut off.
+    write("L.ARR", "a longer array");
+    std::unique_ptr<InputStream> ordinary = files_->openOrdinaryFile(work + "L.ARR");
+    ASSERT_NE(ordinary, nullptr);
+    EXPECT_EQ(readAll(*ordinary), "a longer array");
+    ordinary.reset();
+    EXPECT_EQ(hostBytes(work + "L.ARR"), "a longer array");
+    EXPECT_TRUE(files_->remove(work + "L.ARR"));
+    write("L.ARR", "tiny");
+    EXPECT_TRUE(files_->rename(work + "L.ARR", work + "M.ARR"));
+    EXPECT_EQ(hostBytes(work + "M.ARR"), "tiny");
+    EXPECT_EQ(read("M.ARR"), "tiny");
+    EXPECT_TRUE(files_->remove(work + "M.ARR"));
 
     // Many arrays, each written, read and deleted: a few host files at most.
     for (int i = 0; i < 40; ++i) {
