@@ -27,6 +27,7 @@ namespace zentrav {
 namespace {
 
 constexpr std::size_t STREAM_BUFFER_SIZE = 1 << 16;
+constexpr std::size_t DIRECT_WRITE_SIZE = STREAM_BUFFER_SIZE / 4;
 constexpr std::size_t MAX_FOUND_NAME = 79; // longest name a program text can hold
 constexpr std::string_view WORK_DIRECTORY_PREFIX = ".zentrav-";
 
@@ -550,7 +551,12 @@ public:
         if (buffer_.size() + size > STREAM_BUFFER_SIZE) {
             flush();
         }
-        if (size >= STREAM_BUFFER_SIZE) {
+        // A large block goes straight to the host: a target arrives in
+        // blocks its writer has already gathered, and copying them into
+        // this buffer first would only cost a copy of every byte. (A work
+        // file is still gathered here, to be kept whole when it fits.)
+        if (size >= STREAM_BUFFER_SIZE || (parking_ == nullptr && size >= DIRECT_WRITE_SIZE)) {
+            flush();
             put(data, size);
             return;
         }
