@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -219,22 +220,31 @@ public:
         off_t hostSize = 0;
     };
 
-    void park(std::string path, Kept kept) {
+    // Keeps a closed work file. The oldest kept one leaves when there are
+    // enough, its bytes going to the host first. A failed write of them
+    // throws FatalIoError, and the file it stood for stays kept (kept is
+    // closed); a reader giving its loan back must not throw, and then the
+    // oldest stays until the host next needs it, when the error shows.
+    void park(std::string path, Kept kept, bool mayThrow = true) {
         forget(path);
-        if (parked_.size() == MAX_PARKED) {
+        if (parked_.size() >= MAX_PARKED) {
             Parked& oldest = parked_.front();
+            bool written = true;
             try {
                 if (!oldest.removed) {
                     writeOut(oldest.path, oldest.kept);
                 }
             } catch (...) {
-                ::close(kept.descriptor);
+                if (mayThrow) {
+                    ::close(kept.descriptor);
+                    throw;
+                }
+                written = false;
+            }
+            if (written) {
                 close(oldest);
                 parked_.erase(parked_.begin());
-                throw;
             }
-            close(oldest);
-            parked_.erase(parked_.begin());
         }
         parked_.push_back({std::move(path), std::move(kept), false});
     }
@@ -262,12 +272,17 @@ public:
     // not created again, renamed or deleted since.
     bool isLent(const std::string& path, const Loan& loan) const {
         const auto lent = lent_.find(path);
-        return lent != lent_.end() && lent->second.token == loan.token;
+        return (lent != lent_.end() && lent->second.token == loan.token) ||
+               readToTheEnd_.contains(loan.token);
     }
 
     // The reader is done: its descriptor is kept again, unless the file
     // was created again, renamed or deleted meanwhile.
     void giveBack(const std::string& path, const Loan& loan) {
+        if (readToTheEnd_.erase(loan.token) != 0) {
+            ::close(loan.descriptor);
+            return;
+        }
         const auto lent = lent_.find(path);
         if (lent == lent_.end() || lent->second.token != loan.token) {
             ::close(loan.descriptor);
@@ -275,7 +290,7 @@ public:
         }
         Kept kept = std::move(lent->second.kept);
         lent_.erase(lent);
-        park(path, std::move(kept));
+        park(path, std::move(kept), false);
     }
 
     // The host's file at path gets the bytes the program last wrote to
@@ -294,7 +309,15 @@ public:
     // file, now gone for the program (the caller deletes it from the host
     // otherwise).
     bool keepDeleted(const std::string& path) {
-        dropLoan(path);
+        // A reader that has the file reads it to its end: from the bytes
+        // it was lent with, when it has them, since the host's file may
+        // never get them now.
+        if (const auto lent = lent_.find(path); lent != lent_.end()) {
+            if (lent->second.kept.contents != nullptr) {
+                readToTheEnd_.insert(lent->second.token);
+            }
+            lent_.erase(lent);
+        }
         const auto found = find(path);
         if (found == parked_.end() || found->removed) {
             return false;
@@ -380,9 +403,9 @@ private:
         ::close(parked.kept.descriptor);
     }
 
-    // A loan ends early (the file is created again, renamed or deleted):
-    // its reader goes on from the host's file, which gets the bytes the
-    // reader was reading first.
+    // A loan ends early (the file is created again or renamed): its reader
+    // goes on from the host's file, which gets the bytes the reader was
+    // reading first.
     void dropLoan(const std::string& path) {
         if (const auto lent = lent_.find(path); lent != lent_.end()) {
             writeOut(path, lent->second.kept);
@@ -396,17 +419,21 @@ private:
         if (!kept.pending) {
             return;
         }
-        kept.pending = false;
+        // Pending until every byte is with the host: a failed write is
+        // tried again whole when the host next needs the file.
         writeAll(kept.descriptor, kept.contents->data(), kept.contents->size(), path, &ZERO_OFFSET);
         if (kept.hostSize > kept.size && ::ftruncate(kept.descriptor, kept.size) != 0) {
             throw FatalIoError("write", path, reasonOf(errno));
         }
         kept.hostSize = kept.size;
+        kept.pending = false;
     }
     static constexpr off_t ZERO_OFFSET = 0;
 
     std::vector<Parked> parked_;
     std::map<std::string, Lent> lent_; // descriptors readers have, by path
+    // Loans of files deleted while lent, read on from their bytes.
+    std::set<std::uint64_t> readToTheEnd_;
     std::uint64_t lastToken_ = 0;
 };
 
