@@ -210,6 +210,35 @@ bool scaleSignificand(std::uint64_t significand, int shift, std::uint64_t& digit
 constexpr int DOUBLE_FRACTION_BITS = 52;
 constexpr int DOUBLE_BIAS = 1023;
 
+// The scaled digits of a magnitude below 2^39 whose significand, without
+// its trailing zeros, has at most 43 bits (every stored value has 40): the
+// magnitude is odd x 2^-shift, so its value times 10^6 is odd x 10^6 (below
+// 2^63) over 2^shift, and adding half of 2^shift before the shift rounds a
+// half away from zero, all in 64 bits. A whole number is shifted up first.
+// exponent is the magnitude's binary exponent, fraction the double's 52
+// fraction bits; false for any other value.
+bool scaleInSixtyFourBits(int exponent, std::uint64_t fraction, std::uint64_t& digits) {
+    constexpr int LARGEST_EXPONENT = 38; // below 2^39: at most 12 whole digits
+    constexpr std::uint64_t ODD_LIMIT = std::uint64_t{1} << 43;
+    if (exponent > LARGEST_EXPONENT) {
+        return false;
+    }
+    const std::uint64_t significand = (std::uint64_t{1} << DOUBLE_FRACTION_BITS) | fraction;
+    const int trailingZeros = std::countr_zero(significand);
+    std::uint64_t odd = significand >> trailingZeros;
+    int shift = DOUBLE_FRACTION_BITS - exponent - trailingZeros;
+    if (odd >= ODD_LIMIT || shift > 63) {
+        return false;
+    }
+    if (shift < 0) {
+        odd <<= -shift; // the whole number itself, below 2^39
+        shift = 0;
+    }
+    const std::uint64_t scaled = odd * DECIMAL_SCALE;
+    digits = (scaled + ((std::uint64_t{1} << shift) >> 1)) >> shift;
+    return true;
+}
+
 // scaleCommonCase for a value that a double holds: taken apart from its
 // bits as they lie in a register.
 bool scaleStoredCase(double value, bool& negative, std::uint64_t& digits) {
@@ -224,6 +253,9 @@ bool scaleStoredCase(double value, bool& negative, std::uint64_t& digits) {
     }
     if (biased == 0 || biased == 0x7FF) {
         return false; // a denormal, an infinity, NaN
+    }
+    if (scaleInSixtyFourBits(biased - DOUBLE_BIAS, fraction, digits)) {
+        return true;
     }
     const std::uint64_t significand = ((std::uint64_t{1} << DOUBLE_FRACTION_BITS) | fraction)
                                       << (63 - DOUBLE_FRACTION_BITS);

@@ -61,6 +61,17 @@ void replaceAt(std::string& text,
     }
 }
 
+// Whether the first 79 characters hold a sign convertSpecialCharacters
+// replaces.
+bool hasSpecialCharacter(std::string_view text) {
+    for (const char character : text.substr(0, MAX_TEXT)) {
+        if (character == '\xF8' || character == '\xF1' || character == '\xAE') {
+            return true;
+        }
+    }
+    return false;
+}
+
 void replaceEvery(std::string& text, char sign, std::string_view code, std::size_t removed) {
     std::size_t position = text.find(sign);
     while (position != std::string::npos) {
@@ -68,6 +79,35 @@ void replaceEvery(std::string& text, char sign, std::string_view code, std::size
         position = text.find(sign);
     }
 }
+
+// The groups every entity writer below starts with, made in place.
+char* putLayer(char* out, const TarnEntity& entity) {
+    return putTextGroup(out, 8, entity.layerName);
+}
+
+char* putLineType(char* out, const TarnEntity& entity) {
+    return putTextGroup(out, 6, entity.lineTypeName);
+}
+
+char* putColour(char* out, const TarnEntity& entity) {
+    return putIntGroup(out, 62, entity.colour);
+}
+
+char* putPoint(
+    const TarnToDxfTranslation& translation, char* out, int k, const TarnEntity& entity, int slot) {
+    return putPointGroups(translation, out, k, value(entity.x[slot]), value(entity.y[slot]),
+                          value(entity.z[slot]));
+}
+
+// Each writer below makes its entity's groups in place at the end of the
+// target's buffer under one reserve of room for its most groups.
+constexpr std::size_t LINE_ROOM = 11 * GROUP_ROOM; // 0 8 6 38|62 and two points of 3
+constexpr std::size_t POINT_ROOM = 7 * GROUP_ROOM; // 0 8 38 62 10 20 30
+constexpr std::size_t ARC_ROOM = 11 * GROUP_ROOM;  // 0 8 6 38 62 10 20 30 40 50 51
+// One TEXT line: 0 8 6 62 38 10 20 30 40 50 41 1 210 220 230.
+constexpr std::size_t TEXT_ROOM = 15 * GROUP_ROOM;
+constexpr std::size_t POLYLINE_ROOM = 7 * GROUP_ROOM; // 0 8 70 6 38 62 66
+constexpr std::size_t VERTEX_ROOM = 6 * GROUP_ROOM;   // 0 8 70 10 20 30
 
 } // namespace
 
@@ -77,42 +117,48 @@ void writeDxfLine(TarnToDxfTranslation& translation,
                   int lineKind) {
     const bool is3dLine = translation.options.dxfVersion == 'C' && lineKind == LINE_KIND_3D &&
                           value(entity.z[1]) != value(entity.z[2]);
-    writeTextGroup(file, 0, is3dLine ? "3DLINE" : "LINE");
-    writeLayer(file, entity);
-    writeLineType(file, entity);
+    char* out = file.reserve(LINE_ROOM);
+    out = putTextGroup(out, 0, is3dLine ? "3DLINE" : "LINE");
+    out = putLayer(out, entity);
+    out = putLineType(out, entity);
     if (!is3dLine) {
-        writeElevation(translation, file, value(entity.z[1]));
+        out = putElevation(translation, out, value(entity.z[1]));
     }
-    writeColour(file, entity);
+    out = putColour(out, entity);
     if (is3dLine) {
-        writePointGroups3d(file, 0, value(entity.x[1]), value(entity.y[1]), value(entity.z[1]));
-        writePointGroups3d(file, 1, value(entity.x[2]), value(entity.y[2]), value(entity.z[2]));
+        out = putPointGroups3d(out, 0, value(entity.x[1]), value(entity.y[1]), value(entity.z[1]));
+        out = putPointGroups3d(out, 1, value(entity.x[2]), value(entity.y[2]), value(entity.z[2]));
     } else {
-        writePoint(translation, file, 0, entity, 1);
-        writePoint(translation, file, 1, entity, 2);
+        out = putPoint(translation, out, 0, entity, 1);
+        out = putPoint(translation, out, 1, entity, 2);
     }
+    file.commit(out);
 }
 
 void writeDxfPoint(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity) {
-    writeTextGroup(file, 0, "POINT");
-    writeLayer(file, entity);
-    writeElevation(translation, file, value(entity.z[1]));
-    writeColour(file, entity);
-    writePoint(translation, file, 0, entity, 1);
+    char* out = file.reserve(POINT_ROOM);
+    out = putTextGroup(out, 0, "POINT");
+    out = putLayer(out, entity);
+    out = putElevation(translation, out, value(entity.z[1]));
+    out = putColour(out, entity);
+    out = putPoint(translation, out, 0, entity, 1);
+    file.commit(out);
 }
 
 void writeDxfCircleOrArc(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity) {
-    writeTextGroup(file, 0, entity.code == CODE_CIRCLE ? "CIRCLE" : "ARC");
-    writeLayer(file, entity);
-    writeLineType(file, entity);
-    writeElevation(translation, file, value(entity.z[1]));
-    writeColour(file, entity);
-    writePoint(translation, file, 0, entity, 1);
-    writeRealGroup(file, 40, value(entity.x[2]));
+    char* out = file.reserve(ARC_ROOM);
+    out = putTextGroup(out, 0, entity.code == CODE_CIRCLE ? "CIRCLE" : "ARC");
+    out = putLayer(out, entity);
+    out = putLineType(out, entity);
+    out = putElevation(translation, out, value(entity.z[1]));
+    out = putColour(out, entity);
+    out = putPoint(translation, out, 0, entity, 1);
+    out = putRealGroup(out, 40, value(entity.x[2]));
     if (entity.code > CODE_CIRCLE) {
-        writeRealGroup(file, 50, value(entity.y[2]));
-        writeRealGroup(file, 51, value(entity.z[2]));
+        out = putRealGroup(out, 50, value(entity.y[2]));
+        out = putRealGroup(out, 51, value(entity.z[2]));
     }
+    file.commit(out);
 }
 
 void writeDxfText(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity) {
@@ -126,29 +172,40 @@ void writeDxfText(TarnToDxfTranslation& translation, TextWriter& file, const Tar
     const long double height = value(entity.z[1]);
     const long double depth = value(entity.z[2]);
     const bool inEntityCoordinates = classifyViewForEcs(translation, entity.viewIndex);
+    const Turn turn = translation.turns.of(radians);
+    std::string line;
     for (int i = 0; i <= lastLine; ++i) {
-        writeTextGroup(file, 0, "TEXT");
-        writeLayer(file, entity);
-        writeLineType(file, entity);
-        writeColour(file, entity);
-        writeElevation(translation, file, depth);
+        char* out = file.reserve(TEXT_ROOM);
+        out = putTextGroup(out, 0, "TEXT");
+        out = putLayer(out, entity);
+        out = putLineType(out, entity);
+        out = putColour(out, entity);
+        out = putElevation(translation, out, depth);
         const long double offset = static_cast<long double>(i) * TEXT_LINE_SPACING * height;
-        const long double x = value(entity.x[1]) + offset * std::sin(radians);
-        const long double y = value(entity.y[1]) - offset * std::cos(radians);
-        writePointGroups(translation, file, 0, x, y, depth);
-        writeRealGroup(file, 40, height);
+        const long double x = value(entity.x[1]) + offset * turn.sine;
+        const long double y = value(entity.y[1]) - offset * turn.cosine;
+        out = putPointGroups(translation, out, 0, x, y, depth);
+        out = putRealGroup(out, 40, height);
         if (!isNearZero(angle)) {
-            writeRealGroup(file, 50, angle);
+            out = putRealGroup(out, 50, angle);
         }
         if (widthFactor != 1.0L) {
-            writeRealGroup(file, 41, widthFactor);
+            out = putRealGroup(out, 41, widthFactor);
         }
-        std::string line = entity.text[static_cast<std::size_t>(i)];
-        convertSpecialCharacters(line);
-        writeLongTextGroup(file, 1, line);
+        // A line without a sign to replace is written as it stands (the
+        // group keeps its first 79 characters, as the conversion would).
+        const std::string& text = entity.text[static_cast<std::size_t>(i)];
+        if (hasSpecialCharacter(text)) {
+            line = text;
+            convertSpecialCharacters(line);
+            out = putLongTextGroup(out, 1, line);
+        } else {
+            out = putLongTextGroup(out, 1, text);
+        }
         if (inEntityCoordinates) {
-            writeExtrusion(translation, file, entity.viewIndex);
+            out = putExtrusion(translation, out, entity.viewIndex);
         }
+        file.commit(out);
     }
 }
 
@@ -169,39 +226,43 @@ void writeDxfSolid(TarnToDxfTranslation& translation, TextWriter& file, const Ta
 void writeDxfPolylineHeader(TarnToDxfTranslation& translation,
                             TextWriter& file,
                             const TarnEntity& entity) {
-    writeTextGroup(file, 0, "POLYLINE");
-    writeLayer(file, entity);
+    char* out = file.reserve(POLYLINE_ROOM);
+    out = putTextGroup(out, 0, "POLYLINE");
+    out = putLayer(out, entity);
     const bool closed = entity.lineType == CLOSED_POLYLINE;
     if (isRelease10(translation)) {
         // Every polyline of a Release 10 file is a 3D polyline (8), closed (1) or not.
-        writeIntGroup(file, 70, closed ? 9 : 8);
+        out = putIntGroup(out, 70, closed ? 9 : 8);
     } else if (closed) {
-        writeIntGroup(file, 70, 1);
+        out = putIntGroup(out, 70, 1);
     }
-    writeLineType(file, entity);
-    writeElevation(translation, file, value(entity.z[1]));
-    writeColour(file, entity);
-    writeIntGroup(file, 66, 1);
+    out = putLineType(out, entity);
+    out = putElevation(translation, out, value(entity.z[1]));
+    out = putColour(out, entity);
+    out = putIntGroup(out, 66, 1);
+    file.commit(out);
 }
 
-void writeDxfVertex(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity) {
-    writeTextGroup(file, 0, "VERTEX");
-    writeLayer(file, entity);
+void writeDxfVertex(TarnToDxfTranslation& translation,
+                    TextWriter& file,
+                    const TarnEntity& entity,
+                    int slot) {
+    char* out = file.reserve(VERTEX_ROOM);
+    out = putTextGroup(out, 0, "VERTEX");
+    out = putLayer(out, entity);
     if (isRelease10(translation)) {
-        writeIntGroup(file, 70, 32); // a vertex of a 3D polyline
+        out = putIntGroup(out, 70, 32); // a vertex of a 3D polyline
     }
-    writePoint(translation, file, 0, entity, 1);
+    out = putPoint(translation, out, 0, entity, slot);
+    file.commit(out);
 }
 
 void writeDxfLastVertex(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity) {
-    writeTextGroup(file, 0, "VERTEX");
-    writeLayer(file, entity);
-    if (isRelease10(translation)) {
-        writeIntGroup(file, 70, 32);
-    }
-    writePoint(translation, file, 0, entity, 2);
-    writeTextGroup(file, 0, "SEQEND");
-    writeLayer(file, entity);
+    writeDxfVertex(translation, file, entity, 2);
+    char* out = file.reserve(2 * GROUP_ROOM);
+    out = putTextGroup(out, 0, "SEQEND");
+    out = putLayer(out, entity);
+    file.commit(out);
 }
 
 void writeDxfInsert(TarnToDxfTranslation& translation,

@@ -36,8 +36,11 @@ void writeDxfText(TarnToDxfTranslation& translation, TextWriter& file, const Tar
 void writeDxfSolid(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity);
 // POLYLINE head; lineType -2 marks a closed polyline.
 void writeDxfPolylineHeader(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity);
-// VERTEX at point 1.
-void writeDxfVertex(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity);
+// VERTEX at point slot (point 1 unless told).
+void writeDxfVertex(TarnToDxfTranslation& translation,
+                    TextWriter& file,
+                    const TarnEntity& entity,
+                    int slot = 1);
 // VERTEX at point 2, then SEQEND.
 void writeDxfLastVertex(TarnToDxfTranslation& translation, TextWriter& file, const TarnEntity& entity);
 // INSERT of blockName at the origin, into the target.

@@ -197,9 +197,7 @@ void writeChain(TarnToDxfTranslation& translation, ArrayFile& file, TarnEntity& 
                 writeDxfPolylineHeader(translation, target, entity);
             }
         } else if (polyline) {
-            TarnEntity vertex = entity;
-            copyEntityPoint(vertex, 1, 2);
-            writeDxfVertex(translation, target, vertex);
+            writeDxfVertex(translation, target, entity, 2); // the point before this one
         } else {
             writeDxfLine(translation, target, entity, LINE_KIND_3D);
         }

@@ -7,6 +7,7 @@
 // the entities. A fresh one is made for each translation.
 
 #include "dxf_writer/dxf_sections.h"
+#include "dxf_writer/turn_memo.h"
 #include "dxf_writer/views.h"
 #include "platform/text_writer.h"
 #include "platform/work_directory.h"
@@ -49,6 +50,7 @@ struct TarnToDxfTranslation {
     bool textSeen = false;          // the source holds text-like statements
     bool graphicsSeen = false;      // the source holds graphic statements
     std::array<RememberedKeyword, std::size_t{1} << REMEMBERED_KEYWORD_BITS> rememberedKeywords{};
+    TurnMemo turns{}; // cosines and sines of the text angles met so far
 };
 
 } // namespace zentrav

@@ -205,7 +205,9 @@ void readTextPart(TarnToDxfTranslation& translation, TarnEntity& entity) {
 
 } // namespace
 
-void parseEntityStatement(TarnToDxfTranslation& translation, TarnEntity& entity) {
+void parseEntityStatement(TarnToDxfTranslation& translation,
+                          TarnEntity& entity,
+                          EntityFields fields) {
     SourceText& source = translation.shell.sourceText;
     const StatementCode code = entity.code;
     const bool isPoint = code == CODE_POINT || code == CODE_VIEW_POINT;
@@ -235,11 +237,13 @@ void parseEntityStatement(TarnToDxfTranslation& translation, TarnEntity& entity)
     if (!isPoint) {
         entity.lineType = integerField(source);
     }
-    entity.groupNumber = integerField(source);
-    entity.memberNumber = integerField(source);
-    entity.pen = integerField(source);
-    if (code == CODE_LINE || code == CODE_CIRCLE || code == CODE_ARC) {
-        entity.lineWidth = integerField(source);
+    if (fields == EntityFields::All) {
+        entity.groupNumber = integerField(source);
+        entity.memberNumber = integerField(source);
+        entity.pen = integerField(source);
+        if (code == CODE_LINE || code == CODE_CIRCLE || code == CODE_ARC) {
+            entity.lineWidth = integerField(source);
+        }
     }
 
     source.skipLine();

@@ -22,7 +22,15 @@ struct TarnToDxfTranslation;
 // (message 35 when there are more); angle, height and aspect missing after
 // it take the current text defaults. The tails of GENDIM and LABEL are read
 // as code 9.
-void parseEntityStatement(TarnToDxfTranslation& translation, TarnEntity& entity);
+//
+// With EntityFields::Measured (the first pass) the fields no first-pass
+// work uses, group, member, pen and line width, are skipped with the rest
+// of the line: they stay at their initial values and are normalised as
+// such.
+enum class EntityFields { All, Measured };
+void parseEntityStatement(TarnToDxfTranslation& translation,
+                          TarnEntity& entity,
+                          EntityFields fields = EntityFields::All);
 
 // Applies the current defaults to the view (message 10 for a view not in
 // the view table), colour (then mapped to its DXF number), level (message 6

@@ -103,6 +103,41 @@ void startSecondPassRun(TarnToDxfTranslation& translation) {
     dropLeftoverArrays(translation);
 }
 
+// The statements whose reading uses no field of the record but its code:
+// views, settings, arrays, remarks and unrecognised lines. The record is
+// cleared only before the others, each of which fills it from a fresh one.
+bool leavesRecordUnused(StatementCode code) {
+    switch (code) {
+    case CODE_NONE:
+    case CODE_REMARK:
+    case CODE_VIEW:
+    case CODE_SET_VIEW:
+    case CODE_SET_LEVEL:
+    case CODE_SET_COLOUR:
+    case CODE_SET_LINE_TYPE:
+    case CODE_SET_LINE_WIDTH:
+    case CODE_SET_TEXT:
+    case CODE_SET_TEXT_HEIGHT:
+    case CODE_SET_TEXT_ASPECT:
+    case CODE_SET_TEXT_ANGLE:
+    case CODE_SET_TEXT_FONT:
+    case CODE_ARRAY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The next statement's code, into a record cleared when the statement
+// uses it.
+void startStatement(TarnToDxfTranslation& translation, TarnEntity& entity) {
+    const StatementCode code = readStatementCode(translation);
+    if (!leavesRecordUnused(code)) {
+        clearTarnEntity(entity);
+    }
+    entity.code = code;
+}
+
 // Point slot of a statement given in view coordinates, into world
 // coordinates.
 void toWorld(TarnToDxfTranslation& translation, TarnEntity& entity, int slot) {
@@ -234,20 +269,23 @@ void measureTextExtents(TarnToDxfTranslation& translation, const TarnEntity& ent
     }
     const long double angle = angleDegrees * RADIANS_PER_DEGREE;
     const long double up = perpendicular * RADIANS_PER_DEGREE;
+    const Turn along = translation.turns.of(angle);
+    const Turn upward = translation.turns.of(up);
     for (int i = 0; i <= lastLine; ++i) {
         const std::string& line = entity.text[static_cast<std::size_t>(i)];
         const long double width =
             TEXT_CHARACTER_WIDTH * height * static_cast<long double>(line.size());
-        extendExtents(translation, originX + width * std::cos(angle),
-                      originY + width * std::sin(angle));
+        extendExtents(translation, originX + width * along.cosine, originY + width * along.sine);
         if (width != 0.0L) {
             const long double diagonal = hypot(height, width);
+            // The corner's angle changes with the line's length and height:
+            // it is not kept, so that it never pushes out the text angles.
             const long double corner = angle + std::atan(height / width);
             extendExtents(translation, originX + diagonal * std::cos(corner),
                           originY + diagonal * std::sin(corner));
         }
-        extendExtents(translation, originX + height * std::cos(up),
-                      originY + height * std::sin(up));
+        extendExtents(translation, originX + height * upward.cosine,
+                      originY + height * upward.sine);
     }
 }
 
@@ -255,41 +293,40 @@ void runFirstPass(TarnToDxfTranslation& translation) {
     SourceText& source = sourceOf(translation);
     TarnEntity entity;
     while (!source.eof()) {
-        clearTarnEntity(entity);
-        entity.code = readStatementCode(translation);
+        startStatement(translation, entity);
         switch (entity.code) {
         case CODE_LINE:
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Measured);
             extendByPoint(translation, entity, 1);
             extendByPoint(translation, entity, 2);
             break;
         case CODE_POINT:
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Measured);
             extendByPoint(translation, entity, 1);
             break;
         case CODE_CIRCLE:
         case CODE_ARC:
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Measured);
             translateArc(translation, targetOf(translation), entity, ARC_MODE_EXTENTS);
             break;
         case CODE_TEXT:
         case CODE_FTEXT:
             // An FTEXT whose file was read has become a TEXT; one whose file
             // is missing stays FTEXT and has no extent.
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Measured);
             if (entity.code == CODE_TEXT && textAllowed(translation, entity)) {
                 measureTextExtents(translation, entity);
             }
             break;
         case CODE_VIEW_LINE:
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Measured);
             toWorld(translation, entity, 1);
             extendByPoint(translation, entity, 1);
             toWorld(translation, entity, 2);
             extendByPoint(translation, entity, 2);
             break;
         case CODE_VIEW_POINT:
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Measured);
             toWorld(translation, entity, 1);
             extendByPoint(translation, entity, 1);
             break;
@@ -387,8 +424,7 @@ void runSecondPass(TarnToDxfTranslation& translation, int mode) {
     CurrentAttributes& current = translation.current;
     TarnEntity entity;
     while (!source.eof()) {
-        clearTarnEntity(entity);
-        entity.code = readStatementCode(translation);
+        startStatement(translation, entity);
         switch (entity.code) {
         case CODE_LINE:
             parseEntityStatement(translation, entity);

@@ -7,34 +7,35 @@ void clearTarnEntity(TarnEntity& entity) {
     // TarnEntity stops this binding from compiling until it is reset too.
     [[maybe_unused]] const auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15,
                                   f16, f17, f18, f19, f20, f21, f22] = entity;
-    // The values of one fresh record: the numbers copied, the strings set in
-    // place so that they keep their buffers, and no record made and
-    // destroyed for each statement.
-    static const TarnEntity FRESH{};
-    entity.layerName = FRESH.layerName;
+    // The values of a fresh record (TarnEntity{}) set in place: the numbers
+    // stored as constants (the reals and the integers of x to n are all
+    // zero), the strings emptied so that they keep their buffers, the layer
+    // name "0" put in without a call.
+    entity.layerName.clear();
+    entity.layerName.push_back('0');
     entity.lineTypeName.clear();
-    entity.view = FRESH.view;
-    entity.viewIndex = FRESH.viewIndex;
-    entity.colour = FRESH.colour;
-    entity.level = FRESH.level;
-    entity.lineType = FRESH.lineType;
-    entity.groupNumber = FRESH.groupNumber;
-    entity.memberNumber = FRESH.memberNumber;
-    entity.pen = FRESH.pen;
-    entity.lineWidth = FRESH.lineWidth;
-    entity.x = FRESH.x;
-    entity.y = FRESH.y;
-    entity.z = FRESH.z;
-    entity.w = FRESH.w;
-    entity.n = FRESH.n;
+    entity.view = 1;
+    entity.viewIndex = 0;
+    entity.colour = 0;
+    entity.level = 0;
+    entity.lineType = 0;
+    entity.groupNumber = 0;
+    entity.memberNumber = 0;
+    entity.pen = 1;
+    entity.lineWidth = 1;
+    entity.x = {};
+    entity.y = {};
+    entity.z = {};
+    entity.w = {};
+    entity.n = {};
     for (std::string& line : entity.text) {
         line.clear();
     }
-    entity.code = FRESH.code;
-    entity.count = FRESH.count;
+    entity.code = CODE_NONE;
+    entity.count = 0;
     entity.typeCode.clear();
     entity.arrayName.clear();
-    entity.flag = FRESH.flag;
+    entity.flag = true;
 }
 
 } // namespace zentrav

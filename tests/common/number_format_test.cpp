@@ -147,6 +147,57 @@ TEST(NumberFormat, StoredRealsAreTheExactValueRoundedToSixDecimals) {
     }
 }
 
+// Every six decimals after whole parts of each length from one to twelve
+// digits (the two words of at most eight, and the digits written one pair
+// at a time beyond), both signs, against the exact rule: the decimals of
+// whole + n / 10^6 as a double, n = 0 to 999999, the double's own value
+// rounded (so halfway points and carries into the next whole number come
+// up). A canary after the room shows that nothing is written beyond it.
+TEST(NumberFormat, EverySixDecimalsAfterWholePartsOfEveryLength) {
+    const double WHOLES[] = {0.0,        7.0,         10.0,         99.0,          4096.0,
+                             9999999.0,  12345678.0,  99999999.0,   100000000.0,   123456789.0,
+                             9876543210.0, 99999999999.0, 549755813887.0};
+    for (const double whole : WHOLES) {
+        SCOPED_TRACE(whole);
+        for (int n = 0; n < 1000000; n += whole < 100000000.0 ? 1 : 7) {
+            const double value = whole + n / 1e6;
+            for (const double number : {value, -value}) {
+                char text[REAL_TEXT_LIMIT + 1];
+                text[REAL_TEXT_LIMIT] = '#';
+                const char* const end = writeStoredReal(text, number);
+                ASSERT_EQ(std::string(static_cast<const char*>(text), end), exactText(number));
+                ASSERT_EQ(text[REAL_TEXT_LIMIT], '#');
+            }
+        }
+    }
+}
+
+// Values of every count of significant bits, 1 to 53, at every binary
+// exponent from 2^-40 to 2^39, both signs, against the exact rule: an odd
+// number of those bits times a power of two. Stored values (at most 40
+// bits), whole numbers, halfway points (an odd number of 128ths) and the
+// counts on either side of 43 bits, the shift of 63 and the exponent 39.
+TEST(NumberFormat, ValuesOfEverySignificantBitCountAndExponent) {
+    std::mt19937_64 random(20261223);
+    for (int exponent = -40; exponent <= 39; ++exponent) {
+        for (int bitCount = 1; bitCount <= 53; ++bitCount) {
+            for (int trial = 0; trial < 40; ++trial) {
+                const std::uint64_t top = std::uint64_t{1} << (bitCount - 1);
+                const std::uint64_t odd = top | (random() & (top - 1)) | 1;
+                const double value = std::ldexp(static_cast<double>(odd), exponent - (bitCount - 1));
+                if (value >= 1e12) {
+                    continue; // 19 digits and more: the later ones are zeros
+                }
+                const double number = trial % 2 == 0 ? value : -value;
+                SCOPED_TRACE(number);
+                char text[REAL_TEXT_LIMIT];
+                const char* const end = writeStoredReal(text, number);
+                ASSERT_EQ(std::string(static_cast<const char*>(text), end), exactText(number));
+            }
+        }
+    }
+}
+
 TEST(NumberFormat, AppendsToTheLineBeingBuilt) {
     std::string line = "LINE    ";
     appendReal(line, 1.0L);

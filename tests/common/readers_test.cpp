@@ -132,6 +132,43 @@ TEST_P(Readers, IntegerFields) {
     }
 }
 
+// Random integer fields of every length from one to thirteen characters
+// (signs, leading zeros, each separator) against the rule applied to the
+// field's text: its first 12 characters as a decimal in 16 bits, else -1.
+TEST_P(Readers, RandomIntegerFieldsOfEveryLength) {
+    std::mt19937_64 random(20261222);
+    std::vector<std::string> fields;
+    std::string text;
+    for (int i = 0; i < 6000; ++i) {
+        std::string field;
+        const int sign = static_cast<int>(random() % 4);
+        if (sign == 1) {
+            field += '-';
+        } else if (sign == 2) {
+            field += '+';
+        }
+        const int digits = 1 + static_cast<int>(random() % 13);
+        const bool leadingZeros = random() % 3 == 0;
+        for (int d = 0; d < digits; ++d) {
+            field += static_cast<char>('0' + (leadingZeros && d < digits - 3 ? 0 : random() % 10));
+        }
+        fields.push_back(field);
+        text += field;
+        text += ", ]"[random() % 3];
+    }
+    SourceText source;
+    source.openText(text, "TEST.TRN", GetParam());
+    for (const std::string& field : fields) {
+        SCOPED_TRACE(field);
+        const std::string kept = field.substr(0, INTEGER_TOKEN_LIMIT);
+        const bool hasSign = kept.front() == '-' || kept.front() == '+';
+        const long long magnitude = std::stoll(kept.substr(hasSign ? 1 : 0));
+        const long long number = kept.front() == '-' ? -magnitude : magnitude;
+        const int expected = number < -32768 || number > 32767 ? -1 : static_cast<int>(number);
+        ASSERT_EQ(readInteger(source), expected);
+    }
+}
+
 TEST_P(Readers, RealFields) {
     const Case CASES[] = {
         {"comma separated", "1.25, -3.5", {real(1.25L), real(-3.5L)}, ""},

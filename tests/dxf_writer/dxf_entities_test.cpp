@@ -331,6 +331,39 @@ TEST(DxfEntities, TextLinesStandOneAndAHalfHeightsApart) {
              e.count = 0;
          },
          head + textTail("10.000000", "20.000000", " 41\n1.075269\n  1\n45%%127\n")},
+        // Lines are cut to 79 characters, the signs replaced within them.
+        {"85 characters keep 79", 'C', 2,
+         [](TarnEntity& e, WriterRig&) {
+             e.text[0] = std::string(85, 'x');
+             e.count = 0;
+         },
+         head + textTail("10.000000", "20.000000",
+                         " 41\n1.075269\n  1\n" + std::string(79, 'x') + "\n")},
+        {"a sign as the 79th character: its code cut to one character", 'C', 2,
+         [](TarnEntity& e, WriterRig&) {
+             e.text[0] = std::string(78, 'x') + "\xF8yz";
+             e.count = 0;
+         },
+         head + textTail("10.000000", "20.000000",
+                         " 41\n1.075269\n  1\n" + std::string(78, 'x') + "%\n")},
+        {"a sign as the 80th character is cut off unreplaced", 'C', 2,
+         [](TarnEntity& e, WriterRig&) {
+             e.text[0] = std::string(79, 'x') + "\xF8";
+             e.count = 0;
+         },
+         head + textTail("10.000000", "20.000000",
+                         " 41\n1.075269\n  1\n" + std::string(79, 'x') + "\n")},
+        {"plain, plus-minus and diameter lines of one text", 'C', 2,
+         [](TarnEntity& e, WriterRig&) {
+             e.text[0] = "R5";
+             e.text[1] = "\xF1"
+                         "0.1";
+             e.text[2] = "\xAE\xAF"
+                         "8";
+         },
+         head + textTail("10.000000", "20.000000", " 41\n1.075269\n  1\nR5\n") + head +
+             textTail("10.000000", "16.800000", " 41\n1.075269\n  1\n%%1280.1\n") + head +
+             textTail("10.000000", "13.600000", " 41\n1.075269\n  1\n%%1298\n")},
         {"side view of a Release 10 file: extrusion after each line", 'D', 3,
          [](TarnEntity& e, WriterRig& rig) {
              e.viewIndex = static_cast<std::int16_t>(rig.defineView(2, SIDE_VIEW));

@@ -6,8 +6,10 @@
 #include "writer_rig.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,30 @@ TEST(DxfGroups, CodeAndValueLineLayouts) {
     writeLongTextGroup(rig.target(), 1, seventyNine);
     writeLongTextGroup(rig.target(), 3, "-- -- ");
     EXPECT_EQ(rig.output(), crlf("  1\n" + seventyNine + "\n  3\n-- -- \n"));
+}
+
+// The code lines made in place are the ones writeDxfCode writes, for the
+// codes of the table and for those beyond it, and end where they should.
+TEST(DxfGroups, CodeLinesMadeInPlaceMatchTheFormatter) {
+    std::vector<int> codes;
+    for (int code = -1100; code <= 1100; ++code) {
+        codes.push_back(code);
+    }
+    for (const int code :
+         {9999, 10000, 123456, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        codes.push_back(code);
+    }
+    for (const int code : codes) {
+        SCOPED_TRACE(code);
+        char expected[INTEGER_TEXT_LIMIT + 2];
+        char* expectedEnd = writeDxfCode(expected, code);
+        *expectedEnd++ = '\r';
+        *expectedEnd++ = '\n';
+        char made[GROUP_ROOM];
+        const char* const madeEnd = putCodeLine(made, code);
+        EXPECT_EQ(std::string_view(made, static_cast<std::size_t>(madeEnd - made)),
+                  std::string_view(expected, static_cast<std::size_t>(expectedEnd - expected)));
+    }
 }
 
 TEST(DxfGroups, PointGroupsFollowTheOutputDimensions) {

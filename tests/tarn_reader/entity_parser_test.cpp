@@ -102,6 +102,33 @@ TEST(ParseEntityStatement, ReadsEveryFieldOfEachForm) {
     }
 }
 
+// The first pass reads what it measures and names: geometry, view, colour,
+// level and line type as every pass does; group, member, pen and line width
+// go with the rest of the line and keep the values of a fresh record (group
+// 0/0, pen 1, width 1).
+TEST(ParseEntityStatement, MeasuredFieldsLeaveTheTailUnread) {
+    std::vector<FieldCase> cases(std::begin(FIELD_CASES), std::end(FIELD_CASES));
+    cases.push_back({"long and bad tail",
+                     "LINE 1, 2, 3, 4, 5, 6, 2, 7, 3, \"4\", 99999999999, ,,, x", "1 2 3 | 4 5 6",
+                     "view 1/1 colour 9 level 7 L7 type 3 CENTER group -1/-1 pen 1 width 1"});
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string measuredAttributes =
+            std::string(c.attributes.substr(0, c.attributes.find(" group "))) +
+            " group 0/0 pen 1 width 1";
+        TarnReaderRig rig;
+        rig.defineView(2);
+        rig.source(std::string(c.statement) + "\r\nLINE\r\n");
+        TarnEntity entity;
+        entity.code = readStatementCode(rig.translation);
+        parseEntityStatement(rig.translation, entity, EntityFields::Measured);
+        EXPECT_EQ(geometry(entity), c.geometry);
+        EXPECT_EQ(attributes(entity), measuredAttributes);
+        EXPECT_TRUE(rig.messages.empty());
+        EXPECT_EQ(nextCode(rig), CODE_LINE);
+    }
+}
+
 struct NormalisationCase {
     std::string_view name;
     std::string_view statement;
