@@ -5,6 +5,9 @@
 #include "tarn_writer/translation.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace zentrav {
@@ -15,10 +18,33 @@ namespace {
 constexpr std::size_t EXPECTED_CODE_WIDTH = 3;
 
 // The length of the line at the start of text: up to its first CR or LF,
-// else the whole of text. One comparison per character of the line: every
-// byte above CR is part of it.
+// else the whole of text. Eight bytes are looked at in one step while the
+// text holds them: every byte above CR is part of the line, and the first
+// byte of the eight below 14, if any, is found exactly (a byte of 128 or
+// more is never taken for one); only such a byte is then compared with CR
+// and LF.
 std::size_t lineLength(std::string_view text) {
+    constexpr std::uint64_t ONES = 0x0101010101010101U;
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080U;
+    constexpr std::uint64_t BELOW = 14; // '\r' + 1
+    constexpr std::size_t WORD = sizeof(std::uint64_t);
     std::size_t length = 0;
+    while (std::endian::native == std::endian::little && length + WORD <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + length, WORD);
+        const std::uint64_t low = (word - ONES * BELOW) & ~word & HIGH_BITS;
+        if (low == 0) {
+            length += WORD;
+            continue;
+        }
+        // The bytes are in memory order from the least significant one.
+        length += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+        const char character = text[length];
+        if (character == '\r' || character == '\n') {
+            return length;
+        }
+        ++length; // a control character inside the line
+    }
     while (length < text.size()) {
         const auto character = static_cast<unsigned char>(text[length]);
         if (character <= '\r' && (character == '\r' || character == '\n')) {
@@ -58,8 +84,20 @@ void readLine(SourceText& source, std::size_t capacity, std::string& text) {
 
 // Every blank removed, a-z upper-cased, in place: a name as it is compared.
 void toCompareForm(std::string& text) {
+    // Most names already stand in their compare form: nothing is moved up
+    // to the first blank or small letter.
+    const auto changes = [](char character) {
+        return character == ' ' || (character >= 'a' && character <= 'z');
+    };
     std::size_t kept = 0;
-    for (char character : text) {
+    while (kept < text.size() && !changes(text[kept])) {
+        ++kept;
+    }
+    if (kept == text.size()) {
+        return;
+    }
+    for (const char* rest = text.data() + kept; rest != text.data() + text.size(); ++rest) {
+        char character = *rest;
         if (character == ' ') {
             continue;
         }
@@ -80,26 +118,8 @@ std::string readCompareForm(SourceText& source, std::size_t capacity) {
 
 } // namespace
 
-bool isDigit(char character) {
-    return character >= '0' && character <= '9';
-}
-
-int readGroupCode(SourceText& source) {
+int readUncommonGroupCode(SourceText& source) {
     const std::string_view text = source.buffered();
-    // The code as DXF writers put it, right-aligned in three characters
-    // ("  0", " 10", "100") before the line end: read without a loop.
-    if (text.size() >= 4 && (text[3] == '\r' || text[3] == '\n') && isDigit(text[2])) {
-        const char hundreds = text[0];
-        const char tens = text[1];
-        if (tens == ' ' ? hundreds == ' '
-                        : isDigit(tens) && (hundreds == ' ' || isDigit(hundreds))) {
-            const int code = (hundreds == ' ' ? 0 : (hundreds - '0') * 100) +
-                             (tens == ' ' ? 0 : (tens - '0') * 10) + (text[2] - '0');
-            source.skip(3);
-            source.skipLine();
-            return code;
-        }
-    }
     // Any other common line in one step: blanks, one to four digits (always
     // a 16-bit code), the line end; anything else, and a line that the
     // buffer does not hold to its end, is read as an integer field.
@@ -131,20 +151,17 @@ long double readRealValue(SourceText& source) {
     return value(readStoredReal(source));
 }
 
-Float48 readStoredReal(SourceText& source) {
-    // A malformed or missing number has the value 0 and its status is of no
-    // interest here.
-    const RealField field = readReal(source);
-    source.skipLine();
-    return field.value;
-}
-
 std::string readName(SourceText& source) {
     return readCompareForm(source, NAME_LENGTH);
 }
 
 std::string readLongName(SourceText& source) {
     return readCompareForm(source, LONG_NAME_LENGTH);
+}
+
+void readLongNameInto(SourceText& source, std::string& name) {
+    readLine(source, LONG_NAME_LENGTH, name);
+    toCompareForm(name);
 }
 
 std::string readRawText(SourceText& source, std::size_t capacity) {
@@ -158,6 +175,13 @@ void readRawTextInto(SourceText& source, std::size_t capacity, std::string& text
 }
 
 void skipValue(SourceText& source) {
+    // The common line (a handle, a comment) passed in one step when the
+    // buffer holds it to its end; its line end is the line reader's.
+    const std::string_view buffered = source.buffered();
+    const std::size_t length = lineLength(buffered);
+    if (length < buffered.size()) {
+        source.skip(length);
+    }
     source.skipLine();
 }
 

@@ -340,7 +340,7 @@ void translateEntities(DxfToTarnTranslation& translation) {
         translateEntity(translation, loop, sink);
     };
     std::string name = readLongName(source);
-    while (name != "ENDSEC" && !sectionEnded(translation)) {
+    while (!sameName(name, "ENDSEC") && !sectionEnded(translation)) {
         const ModernKind modern = modernKindOf(name);
         const DxfEntityKind kind =
             modern == ModernKind::None ? decodeEntityKind(translation, name) : KIND_NONE;
@@ -362,7 +362,7 @@ void translateEntities(DxfToTarnTranslation& translation) {
             }
             translateEntity(translation, loop, sink);
         }
-        name = readLongName(source);
+        readLongNameInto(source, name);
     }
     endLastGroup(translation, loop);
 }

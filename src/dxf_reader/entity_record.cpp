@@ -10,6 +10,7 @@
 #include "tarn_writer/translation.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace zentrav {
@@ -38,7 +39,7 @@ char letterAt(std::string_view name, std::size_t position) {
 // The index (1 to count) of the layer named name, 0 when the table lacks it.
 int layerIndex(const LayerTable& layers, std::string_view name) {
     for (int k = 1; k <= layers.count; ++k) {
-        if (layers.entries[static_cast<std::size_t>(k)].name == name) {
+        if (sameName(layers.entries[static_cast<std::size_t>(k)].name, name)) {
             return k;
         }
     }
@@ -293,10 +294,19 @@ void readEntity(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
         resetEntity(record);
     }
     // An entity cut off by the end of the source keeps what was read; the
-    // section that holds it ends there.
-    while (code != 0 && !sourceHasEnded(translation, "ENDSEC")) {
-        readEntityGroup(source, translation.textEncoding, code, record);
-        code = readGroupCode(source);
+    // section that holds it ends there. Only the source's end can end the
+    // translation's source while the groups are read: it is watched in the
+    // loop, the translation's flag once before it.
+    if (!translation.sourceEnded) {
+        TextEncoding& encoding = translation.textEncoding;
+        while (code != 0) {
+            if (source.eof()) {
+                reportSourceEnd(translation, "ENDSEC");
+                break;
+            }
+            readEntityGroup(source, encoding, code, record);
+            code = readGroupCode(source);
+        }
     }
     // The layer is looked up once; the entity's own line type, taken while
     // registering, wins over its layer's.
@@ -306,11 +316,27 @@ void readEntity(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
     }
 }
 
+namespace {
+
+// text made the default text, its storage kept; no copy when it already
+// holds it (a name the entity did not give). The default's length is known
+// here, so the comparison is a few instructions.
+template <std::size_t SIZE>
+inline void resetText(std::string& text, const char (&defaultText)[SIZE]) {
+    constexpr std::size_t length = SIZE - 1;
+    if (text.size() != length || std::memcmp(text.data(), defaultText, length) != 0) {
+        text.assign(defaultText, length);
+    }
+}
+
+} // namespace
+
 void resetEntity(DxfEntityRecord& record) {
-    // A fresh record holds every default (its reals already rounded), so
-    // one copy resets the whole record; the kind, the mesh position and
-    // the working slot 8 outlive the entity.
-    static const DxfEntityRecord fresh{};
+    // Fresh values hold every default (their reals already rounded), so one
+    // copy resets all but the texts, and each text takes its default only
+    // when it differs; the kind, the mesh position and the working slot 8
+    // outlive the entity.
+    static const DxfEntityValues fresh{};
     static const Float48 one = 1.0L;
     static const Float48 fullTurn = 360.0L;
     const DxfEntityKind kind = record.entityKind;
@@ -319,7 +345,13 @@ void resetEntity(DxfEntityRecord& record) {
     const Float48 workingX = record.pointX[POINT_SLOTS];
     const Float48 workingY = record.pointY[POINT_SLOTS];
     const Float48 workingZ = record.pointZ[POINT_SLOTS];
-    record = fresh;
+    static_cast<DxfEntityValues&>(record) = fresh;
+    resetText(record.layerName, "0");
+    resetText(record.lineTypeName, "X");
+    record.promptValue.clear();
+    resetText(record.textStyle, "STANDARD");
+    record.nameValue.clear();
+    record.textValue.clear();
     record.entityKind = kind;
     record.meshRow = meshRow;
     record.meshColumn = meshColumn;

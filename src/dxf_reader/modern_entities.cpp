@@ -533,7 +533,7 @@ void translateMText(DxfToTarnTranslation& translation,
 
 ModernKind modernKindOf(std::string_view name) {
     for (const NamedKind& entry : MODERN_KINDS) {
-        if (entry.name == name) {
+        if (sameName(entry.name, name)) {
             return entry.kind;
         }
     }

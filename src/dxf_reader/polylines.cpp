@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <math.h> // sincosl, with both values of one angle
 #include <string>
 #include <string_view>
 
@@ -333,6 +334,12 @@ const BulgeArc& bulgeArc(BulgeArcs& arcs, long double bulge) {
 
 } // namespace
 
+SineCosine sineAndCosine(long double angle) {
+    SineCosine result;
+    ::sincosl(angle, &result.sine, &result.cosine);
+    return result;
+}
+
 void bulgeSegment(DxfEntityRecord& record) {
     BulgeArcs arcs;
     bulgeSegment(record, arcs);
@@ -376,8 +383,9 @@ void bulgeSegment(DxfEntityRecord& record, BulgeArcs& arcs) {
     // The side of the chord on which the centre lies.
     const long double side =
         ((bulge > 0.0L && theta > PI) || (bulge <= 0.0L && theta < PI)) ? -1.0L : 1.0L;
-    const long double cx = mx - side * h * std::sin(alpha);
-    const long double cy = my + side * h * std::cos(alpha);
+    const SineCosine chordTurn = sineAndCosine(alpha);
+    const long double cx = mx - side * h * chordTurn.sine;
+    const long double cy = my + side * h * chordTurn.cosine;
     // Counter-clockwise from the previous vertex for a positive bulge, from
     // this vertex for a negative one.
     const long double start = bulge > 0.0L ? angleFromCentre(x2, y2, cx, cy, radius)

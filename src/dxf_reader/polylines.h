@@ -91,6 +91,15 @@ EdgeAngles edgeAngles(const DxfEntityRecord& record, long double circleEnd);
 
 // ---- polylines
 
+// The sine and cosine of an angle (radians) in one library call: the angle
+// is reduced once for both, by the same steps std::sin and std::cos each
+// take, so both values are theirs bit for bit.
+struct SineCosine {
+    long double sine = 0.0L;
+    long double cosine = 1.0L;
+};
+SineCosine sineAndCosine(long double angle);
+
 // The segment from the previous vertex (slot 2) to this one (slot 1) with
 // the previous vertex's bulge (auxPoint 4): kind LINE for no bulge or for
 // two vertices with the same x and y, else kind ARC with the centre in slot

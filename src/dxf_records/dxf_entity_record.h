@@ -61,10 +61,10 @@ constexpr std::int16_t POLYLINE_FLAT_2D = 1;  // lines and bulge arcs in the ent
 constexpr std::int16_t POLYLINE_SPACE_3D = 2; // lines between 3D vertices
 constexpr std::int16_t POLYLINE_MESH = 3;     // an M x N polygon mesh
 
-struct DxfEntityRecord {
-    // Attributes
-    std::string layerName = "0";    // group 8 as read, at most 12 characters
-    std::string lineTypeName = "X"; // group 6 as read; "X": the entity names none
+// Every value of the record but its texts: all of fixed size, so that a
+// reset restores them in one copy.
+struct DxfEntityValues {
+    // Attributes (the layer and line type names are the record's)
     Float48 elevation;              // group 38
     Float48 thickness;              // group 39
     std::int16_t level = 0;         // TARN level: 0 for layer "0", else the layer's index
@@ -104,6 +104,11 @@ struct DxfEntityRecord {
     std::int16_t group74 = 0;       // smooth surface N density; closed in N once taken over
     std::int16_t polylineMode = 0;  // POLYLINE_FLAT_2D, POLYLINE_SPACE_3D or POLYLINE_MESH
     std::int16_t polylineFlags = 0; // the enclosing POLYLINE's group 70
+};
+
+struct DxfEntityRecord : DxfEntityValues {
+    std::string layerName = "0";    // group 8 as read, at most 12 characters
+    std::string lineTypeName = "X"; // group 6 as read; "X": the entity names none
 
     // Texts
     std::string promptValue;             // group 3, at most 12 characters

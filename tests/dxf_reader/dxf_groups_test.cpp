@@ -110,6 +110,12 @@ TEST_P(DxfGroupReading, NamesLoseTheirBlanksAndAreUpperCased) {
         source(c.line + "\nNEXT\n");
         EXPECT_EQ(readLongName(sourceText()), c.longName);
         expectNextLine();
+        // Into a string that held a longer name: nothing of it stays.
+        std::string name(100, '#');
+        source(c.line + "\nNEXT\n");
+        readLongNameInto(sourceText(), name);
+        EXPECT_EQ(name, c.longName);
+        expectNextLine();
     }
 }
 
@@ -158,6 +164,39 @@ TEST_P(DxfGroupReading, RawTextsKeepBlanksAndCase) {
     EXPECT_NE(readRawText(sourceText(), 12), "WALLS");
 }
 
+// The line end is found wherever it falls within or after a run of eight
+// bytes, and a byte just below or above CR and LF (control bytes, bytes
+// above 127 whose low bits are those of CR or LF) at any place of a run is
+// part of the line, however many follow.
+TEST_P(DxfGroupReading, LineEndsFoundAtEveryPlaceOfARun) {
+    for (std::size_t length = 0; length <= 18; ++length) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        std::string line;
+        for (std::size_t k = 0; k < length; ++k) {
+            line += static_cast<char>('A' + k);
+        }
+        source(line + "\nNEXT\n");
+        EXPECT_EQ(readRawText(sourceText(), 79), line);
+        expectNextLine();
+    }
+    const char neighbours[] = {'\x00', '\x09', '\x0b', '\x0c', '\x0e', '\x1b',
+                               '\x7f', '\x8a', '\x8d', '\x8e', '\xff'};
+    for (const char neighbour : neighbours) {
+        for (std::size_t place = 0; place < 17; ++place) {
+            SCOPED_TRACE("byte " + std::to_string(static_cast<unsigned char>(neighbour)) +
+                         " at " + std::to_string(place));
+            std::string line(19, 'q');
+            line[place] = neighbour;
+            if (place + 1 < line.size()) {
+                line[place + 1] = neighbour; // two in a row, too
+            }
+            source(line + "\nNEXT\n");
+            EXPECT_EQ(readRawText(sourceText(), 79), line);
+            expectNextLine();
+        }
+    }
+}
+
 TEST_P(DxfGroupReading, SkipValuePassesOneLine) {
     source("anything at all, 1 2 3\nNEXT\n");
     skipValue(sourceText());
@@ -165,6 +204,18 @@ TEST_P(DxfGroupReading, SkipValuePassesOneLine) {
     source("\nNEXT\n");
     skipValue(sourceText());
     expectNextLine();
+    // Lines of every length up to two runs of eight and a long one, with
+    // control bytes inside: each is passed whole, the line count with it.
+    for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 300}) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        std::string line(length, '7');
+        line[length / 2] = '\t';
+        source("FIRST\n" + line + "\nNEXT\n");
+        EXPECT_EQ(readRawText(sourceText(), 79), "FIRST");
+        skipValue(sourceText());
+        EXPECT_EQ(sourceText().lineNumber(), 2);
+        expectNextLine();
+    }
 }
 
 TEST_P(DxfGroupReading, ExpectGroupCodeReportsAnotherCode) {
@@ -298,6 +349,26 @@ INSTANTIATE_TEST_SUITE_P(SourceShapes,
                          DxfGroupReading,
                          testing::ValuesIn(GROUP_READING_SHAPES),
                          shapeTestName);
+
+TEST(SameName, EveryByteCountsAndNothingMore) {
+    struct Case {
+        std::string_view name;
+        std::string_view other;
+        bool same;
+    };
+    const std::string_view withZero("A\0B", 3);
+    const Case cases[] = {
+        {"ENDSEC", "ENDSEC", true}, {"", "", true},          {"ENDSEC", "ENDSED", false},
+        {"ENDSEC", "XNDSEC", false}, {"VERTEX", "ENDSEC", false}, {"ENDSE", "ENDSEC", false},
+        {"", "E", false},            {"0", "0", true},           {"0", "O", false},
+        {withZero, "A\0B", false},  {withZero, withZero, true},  {"endsec", "ENDSEC", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + std::string(c.name) + "\" and \"" + std::string(c.other) + "\"");
+        EXPECT_EQ(sameName(c.name, c.other), c.same);
+        EXPECT_EQ(sameName(c.other, c.name), c.same);
+    }
+}
 
 TEST(HasAllBits, EveryBitOfTheMaskMustBeSet) {
     struct Case {

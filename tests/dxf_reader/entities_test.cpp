@@ -19,10 +19,14 @@
 #include "tarn_writer/translation.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
+#include <numbers>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -474,6 +478,65 @@ TEST(BulgeSegment, KeptArcsGiveTheSameSegmentsBitForBit) {
         }
     }
     EXPECT_EQ(arcs.count, BulgeArcs::SIZE);
+}
+
+// The one-call sine and cosine equal std::sin and std::cos bit for bit:
+// angles at and around the octant boundaries where the reduction changes,
+// chord directions of every quadrant, huge, tiny, signed zero, infinite and
+// NaN angles, and random ones. std::sin and std::cos are called through
+// volatile pointers, so the compiler cannot fuse them into one call here.
+TEST(BulgeSegment, SineAndCosineAreTheSeparateFunctionsBitForBit) {
+    long double (*volatile sineOf)(long double) =
+        static_cast<long double (*)(long double)>(std::sin);
+    long double (*volatile cosineOf)(long double) =
+        static_cast<long double (*)(long double)>(std::cos);
+    const auto same = [](long double expected, long double actual) {
+        return std::isnan(expected)
+                   ? std::isnan(actual)
+                   : expected == actual && std::signbit(expected) == std::signbit(actual);
+    };
+    const long double pi = std::numbers::pi_v<long double>;
+    std::vector<long double> angles = {0.0L,
+                                       -0.0L,
+                                       1e-4930L,
+                                       pi / 4,
+                                       std::nextafter(pi / 4, 0.0L),
+                                       std::nextafter(pi / 4, 1.0L),
+                                       pi / 2,
+                                       -pi / 2,
+                                       pi,
+                                       3 * pi / 2,
+                                       -pi,
+                                       1e10L,
+                                       -1e300L,
+                                       std::numeric_limits<long double>::max(),
+                                       std::numeric_limits<long double>::infinity(),
+                                       std::numeric_limits<long double>::quiet_NaN()};
+    std::mt19937_64 random(20261222);
+    std::uniform_real_distribution<long double> turn(-pi / 2, 3 * pi / 2);
+    for (int k = 0; k < 20000; ++k) {
+        angles.push_back(turn(random));
+    }
+    for (int k = 0; k < 2000; ++k) {
+        angles.push_back(std::ldexp(turn(random), static_cast<int>(random() % 200) - 100));
+    }
+    int mismatches = 0;
+    for (const long double angle : angles) {
+        const SineCosine both = sineAndCosine(angle);
+        if (!same(sineOf(angle), both.sine) || !same(cosineOf(angle), both.cosine)) {
+            ++mismatches;
+            ADD_FAILURE() << "angle " << static_cast<double>(angle);
+        }
+        if (mismatches > 5) {
+            break;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    // A quarter turn: the values themselves, so a wrong pairing shows.
+    EXPECT_EQ(sineAndCosine(0.0L).sine, 0.0L);
+    EXPECT_EQ(sineAndCosine(0.0L).cosine, 1.0L);
+    EXPECT_NEAR(static_cast<double>(sineAndCosine(pi / 2).sine), 1.0, 1e-15);
+    EXPECT_NEAR(static_cast<double>(sineAndCosine(pi / 2).cosine), 0.0, 1e-15);
 }
 
 struct PolylineCase {

@@ -284,6 +284,34 @@ TEST(ResetEntity, EveryFieldToItsStartWithTheDefaultsOfTheKind) {
     }
 }
 
+// A text left as long as its default but with other bytes, or longer, or
+// already at its default, reads as the default afterwards.
+TEST(ResetEntity, TextsOfEveryLengthTakeTheirDefaults) {
+    const std::string_view texts[][6] = {
+        {"1", "Y", "P", "STANDARE", "N", "T"},
+        {"", "", "", "", "", ""},
+        {"0", "X", "", "STANDARD", "", ""},
+        {"WALLS", "DASHED", "PROMPT", "ROMANS", "A BLOCK NAME", "A TEXT"},
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(std::string(text[0]));
+        DxfEntityRecord record = dirtyRecord(KIND_LINE);
+        record.layerName = text[0];
+        record.lineTypeName = text[1];
+        record.promptValue = text[2];
+        record.textStyle = text[3];
+        record.nameValue = text[4];
+        record.textValue = text[5];
+        resetEntity(record);
+        EXPECT_EQ(record.layerName, "0");
+        EXPECT_EQ(record.lineTypeName, "X");
+        EXPECT_EQ(record.promptValue, "");
+        EXPECT_EQ(record.textStyle, "STANDARD");
+        EXPECT_EQ(record.nameValue, "");
+        EXPECT_EQ(record.textValue, "");
+    }
+}
+
 TEST(ResetVertex, OnlyTheVertexFieldsStartAgain) {
     DxfEntityRecord record = dirtyRecord(KIND_VERTEX);
     resetVertex(record);
@@ -617,6 +645,35 @@ TEST(ResolveEntityLayer, ByTheNameGiven) {
     EXPECT_EQ(missing.colour, 15);
     EXPECT_EQ(missing.lineType, 1);
     EXPECT_TRUE(rig.messages.empty()); // resolving never reports
+}
+
+// Names that share their length or their first letter with others, and a
+// layer with an empty name, each find their own level; the first of two
+// entries of one name wins.
+TEST(ResolveEntityLayer, NamesAlikeInLengthOrFirstLetter) {
+    EntityRig rig;
+    const std::string_view names[] = {"WALLS",  "WALLX", "XALLS", "WALL",
+                                      "WALLSS", "",      "W",     "WALLS"};
+    std::int16_t colour = 1;
+    for (const std::string_view name : names) {
+        rig.defineLayer(name, "CONTINUOUS", 1, colour++);
+    }
+    struct Case {
+        std::string_view name;
+        std::int16_t level; // 1 when the table lacks it
+        std::int16_t colour;
+    };
+    const Case cases[] = {
+        {"WALLS", 1, 1}, {"WALLX", 2, 2}, {"XALLS", 3, 3},  {"WALL", 4, 4},   {"WALLSS", 5, 5},
+        {"", 6, 6},      {"W", 7, 7},     {"WALLY", 1, 15}, {"walls", 1, 15}, {"X", 1, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("layer \"" + std::string(c.name) + "\"");
+        DxfEntityRecord record;
+        resolveEntityLayer(rig.translation, c.name, record);
+        EXPECT_EQ(record.level, c.level);
+        EXPECT_EQ(record.colour, c.colour);
+    }
 }
 
 // ---------------------------------------------------------------- geometry
