@@ -181,6 +181,7 @@ constexpr int COUNT_SCREEN_ROW = 14 + COUNT_WINDOW_ROW - 1;
 constexpr std::size_t COUNT_ROW_WIDTH = 40;
 constexpr std::string_view COUNT_LABEL = "Entity count: ";
 constexpr std::size_t COUNT_FIELD = 5; // the count right-aligned in 5 columns, or wider
+constexpr std::int32_t LARGEST_IN_FIELD = 100'000; // the first count wider than the field
 
 // The row as the label written at column 1 leaves it: the label, and the
 // rest of the row cleared, in the label's colour.
@@ -201,18 +202,29 @@ constexpr std::int32_t COUNT_REFRESH_INTERVAL = 4096;
 } // namespace
 
 void showEntityCount(Console& console, std::int32_t count) {
-    char number[12];
-    const char* const end = std::to_chars(number, number + sizeof number, count).ptr;
-    const auto length = static_cast<std::size_t>(end - number);
-    const std::size_t start = length < COUNT_FIELD ? COUNT_FIELD - length : 0;
     ScreenCell* const row = &console.screen.at(1, COUNT_SCREEN_ROW);
     std::copy(COUNT_ROW.begin(), COUNT_ROW.end(), row);
     ScreenCell* const field = row + COUNT_LABEL.size();
-    for (std::size_t i = 0; i < start; ++i) {
-        field[i] = {' ', LIGHT_GREEN};
-    }
-    for (std::size_t i = 0; i < length; ++i) {
-        field[start + i] = {static_cast<std::uint8_t>(number[i]), LIGHT_GREEN};
+    if (count >= 0 && count < LARGEST_IN_FIELD) {
+        // The usual count, which fits the field: its digits from the right,
+        // blanks before them. This runs once for every entity.
+        auto rest = static_cast<std::uint32_t>(count);
+        for (std::size_t i = COUNT_FIELD; i-- > 0;) {
+            const bool digit = rest != 0 || i == COUNT_FIELD - 1;
+            field[i] = {static_cast<std::uint8_t>(digit ? '0' + rest % 10 : ' '), LIGHT_GREEN};
+            rest /= 10;
+        }
+    } else {
+        char number[12];
+        const char* const end = std::to_chars(number, number + sizeof number, count).ptr;
+        const auto length = static_cast<std::size_t>(end - number);
+        const std::size_t start = length < COUNT_FIELD ? COUNT_FIELD - length : 0;
+        for (std::size_t i = 0; i < start; ++i) {
+            field[i] = {' ', LIGHT_GREEN};
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            field[start + i] = {static_cast<std::uint8_t>(number[i]), LIGHT_GREEN};
+        }
     }
     console.window = COUNT_WINDOW;
     console.colour = LIGHT_GREEN;

@@ -192,5 +192,36 @@ TEST(JobSummary, ShowsTheCountAndSaysWhenNoProblemWasReported) {
     }
 }
 
+// The entity count's status line for counts of every width, each shown
+// over a longer one: the count right-aligned in five light green columns
+// (wider when it needs more), the label and the rest of the row cleared.
+TEST(EntityCount, ShowsEveryCountRightAlignedOverWhateverWasThere) {
+    struct Case {
+        std::int32_t count;
+        std::string_view field;
+    };
+    constexpr Case CASES[] = {
+        {0, "    0"},          {7, "    7"},           {10, "   10"},
+        {99, "   99"},         {4096, " 4096"},       {10000, "10000"},
+        {99999, "99999"},      {100000, "100000"},    {1234567, "1234567"},
+        {2147483647, "2147483647"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.count);
+        ShellRig rig;
+        showEntityCount(rig.console, 2000000000);
+        showEntityCount(rig.console, c.count);
+        const std::string expected = "Entity count: " + std::string(c.field);
+        EXPECT_EQ(screenRow(rig.console.screen, 16).substr(0, 40),
+                  expected + std::string(40 - expected.size(), ' '));
+        const ColouredText runs[] = {
+            {"Entity count: ", 1, 16, LIGHT_CYAN},
+            {c.field, 15, 16, LIGHT_GREEN},
+        };
+        expectColoured(rig, runs);
+        EXPECT_EQ(rig.colourAt(static_cast<int>(15 + c.field.size()), 16), LIGHT_CYAN);
+    }
+}
+
 } // namespace
 } // namespace zentrav
