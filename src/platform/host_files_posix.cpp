@@ -263,7 +263,7 @@ public:
             return {};
         }
         Loan loan{found->kept.descriptor, ++lastToken_, found->kept.contents};
-        lent_[path] = {loan.token, std::move(found->kept)};
+        lent_.add(std::move(found->path), {loan.token, std::move(found->kept)});
         parked_.erase(found);
         return loan;
     }
@@ -289,8 +289,9 @@ public:
             return;
         }
         Kept kept = std::move(lent->second.kept);
+        std::string lentPath = std::move(lent->first);
         lent_.erase(lent);
-        park(path, std::move(kept), false);
+        park(std::move(lentPath), std::move(kept), false);
     }
 
     // The host's file at path gets the bytes the program last wrote to
@@ -375,7 +376,7 @@ public:
             ::close(parked.kept.descriptor);
             return true;
         });
-        std::erase_if(lent_, [&inside](const auto& lent) { return inside(lent.first); });
+        lent_.eraseIf([&inside](const auto& lent) { return inside(lent.first); });
     }
 
 private:
@@ -431,7 +432,40 @@ private:
     static constexpr off_t ZERO_OFFSET = 0;
 
     std::vector<Parked> parked_;
-    std::map<std::string, Lent> lent_; // descriptors readers have, by path
+    // The files lent to readers, by path: a few at a time (an array, the
+    // block files of nested inserts), looked up on every read.
+    class LentFiles {
+    public:
+        using Entries = std::vector<std::pair<std::string, Lent>>;
+        Entries::iterator find(const std::string& path) {
+            return std::find_if(entries_.begin(), entries_.end(),
+                                [&path](const auto& entry) { return entry.first == path; });
+        }
+        Entries::const_iterator find(const std::string& path) const {
+            return std::find_if(entries_.begin(), entries_.end(),
+                                [&path](const auto& entry) { return entry.first == path; });
+        }
+        Entries::iterator end() { return entries_.end(); }
+        Entries::const_iterator end() const { return entries_.end(); }
+        void erase(Entries::iterator entry) { entries_.erase(entry); }
+        void erase(const std::string& path) {
+            if (const auto entry = find(path); entry != end()) {
+                erase(entry);
+            }
+        }
+        // A new loan of path, in place of any earlier one.
+        void add(std::string path, Lent lent) {
+            erase(path);
+            entries_.emplace_back(std::move(path), std::move(lent));
+        }
+        template <typename Predicate> void eraseIf(Predicate predicate) {
+            std::erase_if(entries_, predicate);
+        }
+
+    private:
+        Entries entries_;
+    };
+    LentFiles lent_;
     // Loans of files deleted while lent, read on from their bytes.
     std::set<std::uint64_t> readToTheEnd_;
     std::uint64_t lastToken_ = 0;
@@ -551,10 +585,10 @@ public:
                            std::shared_ptr<ParkedDescriptors> parking,
                            std::string path,
                            off_t oldSize = 0)
-        : DescriptorOutputStream(descriptor, std::move(name)) {
-        parking_ = std::move(parking);
-        path_ = std::move(path);
-        oldSize_ = oldSize;
+        : descriptor_(descriptor), name_(std::move(name)), parking_(std::move(parking)),
+          path_(std::move(path)), oldSize_(oldSize) {
+        // Most work files are small arrays: the buffer grows as they are
+        // written, up to STREAM_BUFFER_SIZE, and is kept as their bytes.
     }
     ~DescriptorOutputStream() override {
         if (descriptor_ < 0) {
@@ -689,8 +723,8 @@ public:
     PosixHostFiles& operator=(const PosixHostFiles&) = delete;
 
     std::string resolve(std::string_view name) override {
-        if (const std::optional<std::string> work = inWorkDirectory(name)) {
-            return *work;
+        if (inWorkDirectory(name)) {
+            return std::string(name);
         }
         if (temporaries_.contains(std::string(name))) {
             return std::string(name);
@@ -708,7 +742,7 @@ public:
 
     std::unique_ptr<InputStream> openRead(std::string_view name) override {
         const std::string path = resolve(name);
-        const bool work = inWorkDirectory(name).has_value();
+        const bool work = inWorkDirectory(name);
         if (work) {
             if (parking_->isDeleted(path)) {
                 errno = ENOENT;
@@ -974,15 +1008,15 @@ private:
 
     // A work file's name is a host path made by makeWorkDirectory followed
     // by one file name: used as it is, whatever the host directory holds.
-    std::optional<std::string> inWorkDirectory(std::string_view name) const {
+    bool inWorkDirectory(std::string_view name) const {
         for (const auto& [directory, note] : workDirectories_) {
             if (name.size() > directory.size() && name.substr(0, directory.size()) == directory &&
                 std::none_of(name.begin() + static_cast<std::ptrdiff_t>(directory.size()),
                              name.end(), isSeparator)) {
-                return std::string(name);
+                return true;
             }
         }
-        return std::nullopt;
+        return false;
     }
 
     // The resolved directory prefix of a name and its last component.

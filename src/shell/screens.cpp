@@ -196,6 +196,17 @@ constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> countRowTemplate() {
 }
 constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> COUNT_ROW = countRowTemplate();
 
+// The row as a count that fits the field leaves it, before its digits: the
+// field's five columns blank in the count's colour.
+constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> countFieldTemplate() {
+    std::array<ScreenCell, COUNT_ROW_WIDTH> row = countRowTemplate();
+    for (std::size_t i = 0; i < COUNT_FIELD; ++i) {
+        row[COUNT_LABEL.size() + i] = {' ', LIGHT_GREEN};
+    }
+    return row;
+}
+constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> COUNT_FIELD_ROW = countFieldTemplate();
+
 // The screen goes to the terminal every this many counts.
 constexpr std::int32_t COUNT_REFRESH_INTERVAL = 4096;
 
@@ -203,18 +214,19 @@ constexpr std::int32_t COUNT_REFRESH_INTERVAL = 4096;
 
 void showEntityCount(Console& console, std::int32_t count) {
     ScreenCell* const row = &console.screen.at(1, COUNT_SCREEN_ROW);
-    std::copy(COUNT_ROW.begin(), COUNT_ROW.end(), row);
     ScreenCell* const field = row + COUNT_LABEL.size();
     if (count >= 0 && count < LARGEST_IN_FIELD) {
-        // The usual count, which fits the field: its digits from the right,
-        // blanks before them. This runs once for every entity.
+        // The usual count, which fits the field: its digits from the right
+        // over the blank field. This runs once for every entity.
+        std::copy(COUNT_FIELD_ROW.begin(), COUNT_FIELD_ROW.end(), row);
         auto rest = static_cast<std::uint32_t>(count);
-        for (std::size_t i = COUNT_FIELD; i-- > 0;) {
-            const bool digit = rest != 0 || i == COUNT_FIELD - 1;
-            field[i] = {static_cast<std::uint8_t>(digit ? '0' + rest % 10 : ' '), LIGHT_GREEN};
+        ScreenCell* cell = field + COUNT_FIELD;
+        do {
+            (--cell)->character = static_cast<std::uint8_t>('0' + rest % 10);
             rest /= 10;
-        }
+        } while (rest != 0);
     } else {
+        std::copy(COUNT_ROW.begin(), COUNT_ROW.end(), row);
         char number[12];
         const char* const end = std::to_chars(number, number + sizeof number, count).ptr;
         const auto length = static_cast<std::size_t>(end - number);

@@ -64,9 +64,7 @@ bool startArrayFile(HostFiles& files,
             throw FatalIoError("open", file.name, "cannot be read");
         }
     }
-    // The write buffer grows with the array: most arrays hold a few dozen
-    // records, and a 64 KiB buffer made and dropped for each of them costs
-    // more than the records.
+    // The buffers start at ARRAY_FIRST_BLOCK and grow with the array.
     return file.output != nullptr || file.input != nullptr;
 }
 
@@ -87,9 +85,13 @@ void writeArrayRecord(ArrayFile& file, Float48 value) {
         file.output->write(file.buffer.data(), file.buffer.size());
         file.buffer.clear();
     }
-    const std::array<std::uint8_t, 6> bytes = value.toBytes();
-    const auto* const first = reinterpret_cast<const char*>(bytes.data());
-    file.buffer.insert(file.buffer.end(), first, first + bytes.size());
+    if (file.buffer.capacity() == 0) {
+        file.buffer.reserve(ARRAY_FIRST_BLOCK);
+    }
+    const std::array<std::uint8_t, ARRAY_RECORD_SIZE> bytes = value.toBytes();
+    const std::size_t end = file.buffer.size();
+    file.buffer.resize(end + ARRAY_RECORD_SIZE);
+    std::memcpy(file.buffer.data() + end, bytes.data(), ARRAY_RECORD_SIZE);
     ++file.recordCount;
 }
 
@@ -110,12 +112,20 @@ bool readArrayRecord(ArrayFile& file, Float48& value) {
     while (file.filled - file.position < ARRAY_RECORD_SIZE && !file.inputEnded) {
         const std::size_t left = file.filled - file.position;
         if (file.readAhead == nullptr) {
-            file.readAhead = std::make_unique_for_overwrite<char[]>(ARRAY_BUFFER_SIZE);
+            file.readAhead = std::make_unique_for_overwrite<char[]>(ARRAY_FIRST_BLOCK);
+            file.readAheadSize = ARRAY_FIRST_BLOCK;
+        } else if (file.filled == file.readAheadSize && file.readAheadSize < ARRAY_BUFFER_SIZE) {
+            // The first block was full: a larger array, read on in large blocks.
+            auto larger = std::make_unique_for_overwrite<char[]>(ARRAY_BUFFER_SIZE);
+            std::memcpy(larger.get(), file.readAhead.get() + file.position, left);
+            file.readAhead = std::move(larger);
+            file.readAheadSize = ARRAY_BUFFER_SIZE;
+            file.position = 0;
         }
         char* const ahead = file.readAhead.get();
         std::memmove(ahead, ahead + file.position, left);
         file.position = 0;
-        const std::size_t got = file.input->read(ahead + left, ARRAY_BUFFER_SIZE - left);
+        const std::size_t got = file.input->read(ahead + left, file.readAheadSize - left);
         file.filled = left + got;
         if (got == 0) {
             file.inputEnded = true;
@@ -124,10 +134,8 @@ bool readArrayRecord(ArrayFile& file, Float48& value) {
     if (file.filled - file.position < ARRAY_RECORD_SIZE) {
         return false;
     }
-    std::array<std::uint8_t, 6> bytes{};
-    for (std::size_t i = 0; i < ARRAY_RECORD_SIZE; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(file.readAhead[file.position + i]);
-    }
+    std::array<std::uint8_t, ARRAY_RECORD_SIZE> bytes{};
+    std::memcpy(bytes.data(), file.readAhead.get() + file.position, ARRAY_RECORD_SIZE);
     file.position += ARRAY_RECORD_SIZE;
     value = Float48::fromBytes(bytes);
     ++file.recordCount;
@@ -146,6 +154,7 @@ void closeArrayFile(ArrayFile& file) {
     }
     file.input.reset();
     file.readAhead.reset();
+    file.readAheadSize = 0;
     file.buffer.clear();
     file.position = 0;
     file.filled = 0;

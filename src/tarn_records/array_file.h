@@ -23,6 +23,11 @@ constexpr std::size_t ARRAY_RECORD_SIZE = 6; // one Float48 per record
 // host's stream hands the bytes over without copying them through a buffer
 // of its own.
 constexpr std::size_t ARRAY_BUFFER_SIZE = 6 * 10'924;
+// Whole records, about 4 KiB: the first read of an array and the room its
+// records are first written into. Most arrays hold a few dozen records, and
+// a 64 KiB buffer made and dropped for each of them costs more than the
+// records; a larger array reads on in ARRAY_BUFFER_SIZE blocks.
+constexpr std::size_t ARRAY_FIRST_BLOCK = 6 * 682;
 
 // One array file while it is written or read. Records go through the
 // buffer, so writing or reading a value is no system call of its own.
@@ -31,7 +36,8 @@ struct ArrayFile {
     std::unique_ptr<OutputStream> output; // set while the file is written
     std::unique_ptr<InputStream> input;   // set while the file is read
     std::vector<char> buffer;             // writing: records not yet written (grows as needed)
-    std::unique_ptr<char[]> readAhead;    // reading: ARRAY_BUFFER_SIZE bytes, not cleared
+    std::unique_ptr<char[]> readAhead;    // reading: readAheadSize bytes, not cleared
+    std::size_t readAheadSize = 0;        // reading: ARRAY_FIRST_BLOCK, then ARRAY_BUFFER_SIZE
     std::size_t position = 0;             // reading: next unread byte of readAhead
     std::size_t filled = 0;               // reading: bytes of readAhead read ahead
     bool inputEnded = false;              // reading: the stream has nothing more

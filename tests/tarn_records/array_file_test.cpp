@@ -47,30 +47,35 @@ TEST(ArrayFile, RecordsAreSixByteFloat48InWrittenOrder) {
 }
 
 TEST(ArrayFile, ReadsBackEveryRecordAcrossBufferRefills) {
-    ArrayFileRig rig;
-    // More records than one buffer holds, so writing flushes and reading
-    // refills in the middle of the file.
-    const int count = static_cast<int>(ARRAY_BUFFER_SIZE / ARRAY_RECORD_SIZE) * 3 + 7;
-    ArrayFile file;
-    ASSERT_TRUE(createArrayFile(rig.files, rig.directory, "H", file));
-    for (int i = 0; i < count; ++i) {
-        writeArrayRecord(file, Float48(i * 0.25L - 100.0L));
-    }
-    closeArrayFile(file);
-    EXPECT_EQ(rig.bytesOf("H").size(), static_cast<std::size_t>(count) * ARRAY_RECORD_SIZE);
+    // One record; the first block exactly and one record more (the read
+    // goes on in large blocks); more records than a large buffer holds, so
+    // writing flushes and reading refills in the middle of the file.
+    const int firstBlock = static_cast<int>(ARRAY_FIRST_BLOCK / ARRAY_RECORD_SIZE);
+    const int large = static_cast<int>(ARRAY_BUFFER_SIZE / ARRAY_RECORD_SIZE);
+    for (const int count : {1, firstBlock, firstBlock + 1, large * 3 + 7}) {
+        SCOPED_TRACE(count);
+        ArrayFileRig rig;
+        ArrayFile file;
+        ASSERT_TRUE(createArrayFile(rig.files, rig.directory, "H", file));
+        for (int i = 0; i < count; ++i) {
+            writeArrayRecord(file, Float48(i * 0.25L - 100.0L));
+        }
+        closeArrayFile(file);
+        EXPECT_EQ(rig.bytesOf("H").size(), static_cast<std::size_t>(count) * ARRAY_RECORD_SIZE);
 
-    ArrayFile input;
-    ASSERT_TRUE(openArrayFile(rig.files, rig.directory, "h", input));
-    Float48 value;
-    int read = 0;
-    bool inOrder = true;
-    while (readArrayRecord(input, value)) {
-        inOrder = inOrder && static_cast<long double>(value) == read * 0.25L - 100.0L;
-        ++read;
+        ArrayFile input;
+        ASSERT_TRUE(openArrayFile(rig.files, rig.directory, "h", input));
+        Float48 value;
+        int read = 0;
+        bool inOrder = true;
+        while (readArrayRecord(input, value)) {
+            inOrder = inOrder && static_cast<long double>(value) == read * 0.25L - 100.0L;
+            ++read;
+        }
+        EXPECT_EQ(read, count);
+        EXPECT_TRUE(inOrder);
+        closeArrayFile(input);
     }
-    EXPECT_EQ(read, count);
-    EXPECT_TRUE(inOrder);
-    closeArrayFile(input);
 }
 
 TEST(ArrayFile, TrailingPieceShorterThanARecordEndsTheFile) {
