@@ -12,6 +12,7 @@ namespace zentrav {
 WorkDirectory::WorkDirectory(WorkDirectory&& other) noexcept
     : files_(std::exchange(other.files_, nullptr)), path_(std::move(other.path_)) {
     other.path_.clear();
+    other.forgetNames();
 }
 
 WorkDirectory& WorkDirectory::operator=(WorkDirectory&& other) noexcept {
@@ -20,8 +21,17 @@ WorkDirectory& WorkDirectory::operator=(WorkDirectory&& other) noexcept {
         files_ = std::exchange(other.files_, nullptr);
         path_ = std::move(other.path_);
         other.path_.clear();
+        other.forgetNames();
     }
     return *this;
+}
+
+void WorkDirectory::forgetNames() {
+    for (Named& named : named_) {
+        named.name.clear();
+        named.fileName.clear();
+    }
+    nextNamed_ = 0;
 }
 
 void WorkDirectory::create(HostFiles& files, std::string_view nearName) {
@@ -35,6 +45,7 @@ void WorkDirectory::create(HostFiles& files, std::string_view nearName) {
     }
     files_ = &files;
     path_ = std::move(made);
+    forgetNames();
 }
 
 void WorkDirectory::remove() noexcept {
@@ -49,6 +60,7 @@ void WorkDirectory::remove() noexcept {
         // rather than ending the program.
     }
     path_.clear();
+    forgetNames();
 }
 
 std::string WorkDirectory::fileName(std::string_view name) const {
@@ -58,7 +70,16 @@ std::string WorkDirectory::fileName(std::string_view name) const {
                                " named before the work "
                                "directory was created");
     }
-    return path_ + safeFileName(name);
+    for (const Named& named : named_) {
+        if (!named.fileName.empty() && named.name == name) {
+            return named.fileName;
+        }
+    }
+    Named& named = named_[nextNamed_];
+    nextNamed_ = (nextNamed_ + 1) % REMEMBERED_NAMES;
+    named.name = name;
+    named.fileName = path_ + safeFileName(name);
+    return named.fileName;
 }
 
 std::string safeFileName(std::string_view name) {

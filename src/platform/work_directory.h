@@ -8,6 +8,8 @@
 
 #include "platform/host_files.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -42,8 +44,20 @@ public:
     std::string fileName(std::string_view name) const;
 
 private:
+    // The last few names asked for and their file names: an array's file
+    // is named when its ARRAY statement writes it, when a statement opens
+    // it and when it is deleted.
+    struct Named {
+        std::string name;
+        std::string fileName;
+    };
+    static constexpr std::size_t REMEMBERED_NAMES = 4;
+    void forgetNames();
+
     HostFiles* files_ = nullptr; // the file system the directory was made on
     std::string path_;           // host path ending in "/"
+    mutable std::array<Named, REMEMBERED_NAMES> named_{};
+    mutable std::size_t nextNamed_ = 0; // the place the next new name takes
 };
 
 // name as a file name that stays inside the directory it is put in: every

@@ -149,6 +149,32 @@ TEST_F(WorkDirectoryTest, MovesAndRecreatesWithoutLeavingDirectories) {
     EXPECT_EQ(entries(), userFiles_);
 }
 
+// A name asked for again, among more names than are remembered, is the
+// same file name; a directory made again or moved names its files under
+// its own path.
+TEST_F(WorkDirectoryTest, FileNamesFollowTheDirectoryAcrossRepeatsAndRecreation) {
+    WorkDirectory work(*files_, "B:CTRL.VAR");
+    const std::vector<std::string> names{"PL.ARR", "SP.ARR", "PL.ARR", "A/B", "C.ARR",
+                                         "D.ARR",  "E.ARR",  "PL.ARR", "A/B", "..",
+                                         "SP.ARR", "C.ARR"};
+    const auto expectUnder = [&names](const WorkDirectory& directory) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(directory.fileName(name), directory.path() + safeFileName(name));
+        }
+    };
+    expectUnder(work);
+    const std::string firstPath = work.path();
+    work.create(*files_, "B:CTRL.VAR");
+    ASSERT_NE(work.path(), firstPath);
+    expectUnder(work);
+    WorkDirectory moved = std::move(work);
+    expectUnder(moved);
+    moved.create(*files_, "B:CTRL.VAR");
+    expectUnder(moved);
+    EXPECT_THROW(work.fileName("PL.ARR"), std::logic_error);
+}
+
 TEST_F(WorkDirectoryTest, ReportsADirectoryThatCannotBeMade) {
     WorkDirectory work;
     EXPECT_THROW(work.fileName("TABLE.TMP"), std::logic_error);
