@@ -107,6 +107,18 @@ void dissectArc(TarnToDxfTranslation& translation,
                 TextWriter& file,
                 const TarnEntity& arc,
                 int mode) {
+    const bool measuring = mode == ARC_MODE_EXTENTS && viewLeavesPoints(translation, arc.viewIndex);
+    if (measuring) {
+        // Every chord point lies in the box of the radius about the centre:
+        // when the extents hold that box already, no point grows them, and
+        // the chords need not be counted.
+        const long double reach = std::fabs(value(arc.x[2])) * BOX_MARGIN;
+        const long double x = value(arc.x[1]);
+        const long double y = value(arc.y[1]);
+        if (extentsContain(translation, x - reach, y - reach, x + reach, y + reach)) {
+            return;
+        }
+    }
     long double start = 0.0L;
     long double end = FULL_TURN;
     if (arc.code != CODE_CIRCLE) {
@@ -130,15 +142,8 @@ void dissectArc(TarnToDxfTranslation& translation,
     }
     const long double step = sweep / static_cast<long double>(chords);
 
-    if (mode == ARC_MODE_EXTENTS && viewLeavesPoints(translation, arc.viewIndex)) {
-        // Every chord point lies in the box of the radius about the centre:
-        // when the extents hold that box already, no point grows them.
-        const long double reach = std::fabs(value(arc.x[2])) * BOX_MARGIN;
-        const long double x = value(arc.x[1]);
-        const long double y = value(arc.y[1]);
-        if (!extentsContain(translation, x - reach, y - reach, x + reach, y + reach)) {
-            extendByExtremeChordPoints(translation, arc, start, end, step, chords);
-        }
+    if (measuring) {
+        extendByExtremeChordPoints(translation, arc, start, end, step, chords);
         return;
     }
 
@@ -230,7 +235,10 @@ void translateArc(TarnToDxfTranslation& translation,
         } else {
             writeDxfCircleOrArc(translation, file, entity);
         }
-        writeExtrusion(translation, file, viewIndex);
+        // The top view's z axis is the default direction: no groups.
+        if (!topView) {
+            writeExtrusion(translation, file, viewIndex);
+        }
         return;
     }
     if (topView) {

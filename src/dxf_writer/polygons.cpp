@@ -236,7 +236,7 @@ bool readArrayPoint(TarnToDxfTranslation& translation, ArrayFile& file, TarnEnti
     return true;
 }
 
-void translatePolygon(TarnToDxfTranslation& translation, TarnEntity entity, int mode) {
+void translatePolygon(TarnToDxfTranslation& translation, TarnEntity& entity, int mode) {
     const std::string_view kind = polygonKind(entity.code);
     if (kind.empty()) {
         return;

@@ -33,8 +33,14 @@ bool readArrayPoint(TarnToDxfTranslation& translation, ArrayFile& file, TarnEnti
 // POLYLINE statement. The array file is deleted after use; a missing one
 // reports message 2 with "polygon", "polyline" or "vpolygon" and writes
 // nothing. A file shorter than announced ends the drawing at its last whole
-// point, still well formed; with no point at all nothing is written.
-void translatePolygon(TarnToDxfTranslation& translation, TarnEntity entity, int mode);
+// point, still well formed; with no point at all nothing is written. The
+// points are read into the record's slots: the record is used up (no copy
+// of it is made for each statement).
+void translatePolygon(TarnToDxfTranslation& translation, TarnEntity& entity, int mode);
+// The same for a record made for the call.
+inline void translatePolygon(TarnToDxfTranslation& translation, TarnEntity&& entity, int mode) {
+    translatePolygon(translation, entity, mode);
+}
 
 // LEADER from point 1 to the arrow tip, point 2, in the plane of its view;
 // w[2] is the barb length. Mode 0 grows the extents and, with the block

@@ -7,6 +7,7 @@
 #include "platform/source_text.h"
 #include "shell/messages.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -38,6 +39,88 @@ std::int16_t integerField(SourceText& source) {
 Float48 realFieldOr(SourceText& source, Float48 fallback) {
     const RealField field = readReal(source);
     return field.status == REAL_READ ? field.value : fallback;
+}
+
+// The layer names "L1" to "L256" of the levels, indexed by level.
+struct LevelName {
+    std::array<char, 4> letters{};
+    std::size_t length = 0;
+};
+constexpr std::array<LevelName, MAX_LEVEL + 1> LEVEL_NAMES = [] {
+    std::array<LevelName, MAX_LEVEL + 1> names{};
+    for (int level = 1; level <= MAX_LEVEL; ++level) {
+        LevelName& name = names[static_cast<std::size_t>(level)];
+        name.letters[name.length++] = 'L';
+        for (int unit = level >= 100 ? 100 : level >= 10 ? 10 : 1; unit >= 1; unit /= 10) {
+            name.letters[name.length++] = static_cast<char>('0' + level / unit % 10);
+        }
+    }
+    return names;
+}();
+
+bool isLowControl(char character) {
+    return static_cast<unsigned char>(character) <= 9;
+}
+
+bool isLineEnd(char character) {
+    return character == '\r' || character == '\n';
+}
+
+// A real field passed over unconverted, consuming what readReal consumes:
+// the blanks and control characters up to code 9 before it, then the field
+// up to a "," or a blank (consumed), a control character up to code 9
+// (consumed) or the line end (left unread).
+void skipRealField(SourceText& source) {
+    // In one step when the buffer holds the field's end.
+    const std::string_view text = source.buffered();
+    std::size_t i = 0;
+    char character = ' ';
+    bool inBuffer = true;
+    while (character == ' ' || isLowControl(character)) {
+        if (i == text.size()) {
+            inBuffer = false;
+            break;
+        }
+        if (isLineEnd(text[i])) {
+            break;
+        }
+        character = text[i++];
+    }
+    while (inBuffer && character != ',' && character != ' ' && !isLowControl(character)) {
+        if (i == text.size()) {
+            inBuffer = false;
+            break;
+        }
+        if (isLineEnd(text[i])) {
+            break;
+        }
+        character = text[i++];
+    }
+    if (inBuffer) {
+        source.skip(i);
+        return;
+    }
+    // Otherwise character by character, as readReal reads it.
+    character = ' ';
+    while ((character == ' ' || isLowControl(character)) && !source.eoln()) {
+        character = source.read();
+    }
+    while (character != ',' && character != ' ') {
+        if (source.eoln() || isLowControl(character)) {
+            break;
+        }
+        character = source.read();
+    }
+}
+
+// A z coordinate: LINE and POINT measure their points in x and y alone, so
+// the first pass leaves their z unconverted (0, as in a fresh record).
+void zField(SourceText& source, Float48& z, bool measured) {
+    if (measured) {
+        skipRealField(source);
+    } else {
+        z = realField(source);
+    }
 }
 
 bool isInRange(int value, int low, int high) {
@@ -131,6 +214,27 @@ void readFileTextPart(TarnToDxfTranslation& translation, TarnEntity& entity) {
     readTextReals(translation, entity);
 }
 
+// The characters of a text line up to the delimiter (consumed) or the line
+// end (left unread), appended to line up to its 79 characters, when the
+// source's buffer holds the delimiter or the line end: the same characters
+// and the same stop as reading them one by one. Otherwise nothing is read,
+// and the caller reads them one by one. True when the delimiter was read.
+bool takeBufferedTextLine(SourceText& source, char delimiter, std::string& line) {
+    const std::string_view text = source.buffered();
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != delimiter && !isLineEnd(text[end])) {
+        ++end;
+    }
+    if (end == text.size()) {
+        return false;
+    }
+    const std::size_t room = line.size() < MAX_TEXT ? MAX_TEXT - line.size() : 0;
+    line.append(text.data(), std::min(end, room));
+    const bool closed = text[end] == delimiter;
+    source.skip(closed ? end + 1 : end);
+    return closed;
+}
+
 // The text part of TEXT: the delimited text, the separator after it, and
 // angle, height and aspect.
 void readTextPart(TarnToDxfTranslation& translation, TarnEntity& entity) {
@@ -153,7 +257,8 @@ void readTextPart(TarnToDxfTranslation& translation, TarnEntity& entity) {
     bool overflowed = false; // more than ten lines: the rest was dropped
     while (true) {
         std::string& line = entity.text[static_cast<std::size_t>(entity.count)];
-        while (!source.eoln()) {
+        closed = takeBufferedTextLine(source, delimiter, line);
+        while (!closed && !source.eoln()) {
             const char character = source.read();
             if (character == delimiter) {
                 closed = true;
@@ -219,12 +324,14 @@ void parseEntityStatement(TarnToDxfTranslation& translation,
     } else if (code == CODE_FTEXT) {
         readFileTextPart(translation, entity);
     } else {
-        entity.z[1] = realField(source);
+        const bool flatPoints =
+            fields == EntityFields::Measured && (code == CODE_LINE || code == CODE_POINT);
+        zField(source, entity.z[1], flatPoints);
         if (!isPoint) {
             entity.x[2] = realField(source);
             if (code != CODE_CIRCLE) {
                 entity.y[2] = realField(source);
-                entity.z[2] = realField(source);
+                zField(source, entity.z[2], flatPoints);
             }
         }
     }
@@ -281,11 +388,17 @@ void normaliseAttributes(TarnToDxfTranslation& translation, TarnEntity& entity) 
     entity.level =
         isInRange(level, 1, MAX_LEVEL) ? static_cast<std::int16_t>(level) : current.currentLevel;
     // "L" and the level, written straight into the record's name: no
-    // strings made and copied for each statement.
-    std::array<char, 8> layer{'L'}; // "L-32768" at most
-    char* const layerEnd =
-        std::to_chars(layer.data() + 1, layer.data() + layer.size(), entity.level).ptr;
-    entity.layerName.assign(layer.data(), layerEnd);
+    // strings made and copied for each statement; the names of the levels
+    // 1 to 256 come from a table.
+    if (entity.level >= 1 && entity.level <= MAX_LEVEL) {
+        const LevelName& name = LEVEL_NAMES[static_cast<std::size_t>(entity.level)];
+        entity.layerName.assign(name.letters.data(), name.length);
+    } else {
+        std::array<char, 8> layer{'L'}; // "L-32768" at most
+        char* const layerEnd =
+            std::to_chars(layer.data() + 1, layer.data() + layer.size(), entity.level).ptr;
+        entity.layerName.assign(layer.data(), layerEnd);
+    }
 
     if (!isInRange(entity.lineType, 1, 4)) {
         entity.lineType = current.currentLineType;

@@ -26,7 +26,8 @@ struct TarnToDxfTranslation;
 // With EntityFields::Measured (the first pass) the fields no first-pass
 // work uses, group, member, pen and line width, are skipped with the rest
 // of the line: they stay at their initial values and are normalised as
-// such.
+// such. The z coordinates of LINE and POINT, which their extents do not
+// use, are passed over unconverted and stay 0.
 enum class EntityFields { All, Measured };
 void parseEntityStatement(TarnToDxfTranslation& translation,
                           TarnEntity& entity,

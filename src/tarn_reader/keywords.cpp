@@ -270,7 +270,27 @@ std::optional<StatementCode> lookUp(const std::array<KeywordRule, N>& rules,
 // stored, so SET TEXTHEIGHT is classified by EXTHE.
 std::optional<StatementCode> classifyQualifiedSet(SourceText& source, KeywordBuffer& keyword) {
     const std::size_t keywordLetters = keyword.stored;
-    while (!source.eoln()) {
+    // The characters the buffer holds first, the same steps as below: the
+    // rest, if the buffer ends before the "," or the line end, one by one.
+    const std::string_view text = source.buffered();
+    std::size_t taken = 0;
+    bool ended = false;
+    while (taken < text.size() && !ended) {
+        const char character = upperCase(text[taken]);
+        if (character == '\r' || character == '\n') {
+            ended = true; // the line end stays unread
+        } else if (character == ',') {
+            ++taken;
+            ended = true;
+        } else {
+            if (!(character == 'T' && keyword.stored == keywordLetters)) {
+                keyword.store(character);
+            }
+            ++taken;
+        }
+    }
+    source.skip(taken);
+    while (!ended && !source.eoln()) {
         const char character = upperCase(source.read());
         if (character == ',') {
             break;
@@ -303,24 +323,48 @@ StatementCode classifyRemark(SourceText& source, KeywordBuffer& keyword) {
     return CODE_REMARK;
 }
 
+// What a code tells of the drawing, one entry per code of the keyword
+// table (all of them from 0 to 127), so that each statement asks one entry
+// rather than searching the two lists.
+enum CodeKind : std::uint8_t { KIND_OTHER, KIND_GRAPHIC, KIND_TEXT };
+constexpr std::size_t CODE_KIND_COUNT = 128;
+constexpr std::array<CodeKind, CODE_KIND_COUNT> CODE_KINDS = [] {
+    std::array<CodeKind, CODE_KIND_COUNT> kinds{};
+    for (const StatementCode code : GRAPHIC_CODES) {
+        kinds[static_cast<std::size_t>(code)] = KIND_GRAPHIC;
+    }
+    for (const StatementCode code : TEXT_CODES) {
+        kinds[static_cast<std::size_t>(code)] = KIND_TEXT;
+    }
+    return kinds;
+}();
+
 template <std::size_t N>
-bool contains(const std::array<StatementCode, N>& codes, StatementCode code) {
-    for (const StatementCode listed : codes) {
-        if (listed == code) {
-            return true;
+constexpr bool codesBelow(const std::array<KeywordRule, N>& rules, std::size_t limit) {
+    for (const KeywordRule& rule : rules) {
+        if (rule.code >= 0 && static_cast<std::size_t>(rule.code) >= limit) {
+            return false;
         }
     }
-    return false;
+    return true;
+}
+static_assert(codesBelow(KEYWORD_RULES, CODE_KIND_COUNT) &&
+              codesBelow(QUALIFIER_RULES, CODE_KIND_COUNT));
+
+CodeKind kindOf(StatementCode code) {
+    return code >= 0 && static_cast<std::size_t>(code) < CODE_KIND_COUNT
+               ? CODE_KINDS[static_cast<std::size_t>(code)]
+               : KIND_OTHER;
 }
 
 } // namespace
 
 bool isGraphicCode(StatementCode code) {
-    return contains(GRAPHIC_CODES, code);
+    return kindOf(code) == KIND_GRAPHIC;
 }
 
 bool isTextCode(StatementCode code) {
-    return contains(TEXT_CODES, code);
+    return kindOf(code) == KIND_TEXT;
 }
 
 void KeywordBuffer::store(char letter) {
@@ -475,8 +519,8 @@ std::uint64_t packKeyword(const KeywordBuffer& keyword) {
 
 // The keyword table's answer, from the translation's remembered answers
 // when the same letters were looked up last in their slot.
-std::optional<StatementCode> lookUpKeyword(TarnToDxfTranslation& translation,
-                                           const KeywordBuffer& keyword) {
+const RememberedKeyword& lookUpKeyword(TarnToDxfTranslation& translation,
+                                       const KeywordBuffer& keyword) {
     const std::uint64_t packed = packKeyword(keyword);
     constexpr std::uint64_t SPREAD = 0x9E3779B97F4A7C15u; // odd: all letters reach the top bits
     RememberedKeyword& slot =
@@ -486,10 +530,7 @@ std::optional<StatementCode> lookUpKeyword(TarnToDxfTranslation& translation,
             lookUp(KEYWORD_RULES, PACKED_KEYWORD_RULES, KEYWORD_RANGES, keyword.text());
         slot = RememberedKeyword{packed, code.value_or(CODE_NONE), code.has_value(), true};
     }
-    if (!slot.recognised) {
-        return std::nullopt;
-    }
-    return slot.code;
+    return slot;
 }
 
 // The classification of a keyword whose table answer is code: the SET
@@ -523,16 +564,23 @@ StatementCode readStatementCode(TarnToDxfTranslation& translation) {
         showEntityCount(shell.console, shell.entityCount);
     }
     KeywordBuffer keyword = readKeyword(shell.sourceText);
-    const std::optional<StatementCode> classified =
-        finishClassifying(shell.sourceText, keyword, lookUpKeyword(translation, keyword));
+    const RememberedKeyword& answer = lookUpKeyword(translation, keyword);
+    std::optional<StatementCode> classified;
+    if (answer.recognised) {
+        // A code of 0 or more is the statement's; the SET and remark forms
+        // read on.
+        classified = answer.code >= 0 ? answer.code
+                                      : finishClassifying(shell.sourceText, keyword, answer.code);
+    }
     if (!classified) {
         reportMessage(shell, 5, keyword.text(), " ");
         return CODE_NONE;
     }
     const StatementCode code = *classified;
-    if (isGraphicCode(code)) {
+    const CodeKind kind = kindOf(code);
+    if (kind == KIND_GRAPHIC) {
         translation.graphicsSeen = true;
-    } else if (isTextCode(code)) {
+    } else if (kind == KIND_TEXT) {
         translation.textSeen = true;
     }
     return code;

@@ -716,19 +716,33 @@ private:
 
 // On a terminal a long run shows one status line, updated in place and
 // cleared at the end, one after the other and side by side; -q shows none.
-// The drawings are large enough that two workers take well over the half
-// second after which the line shows.
+// The run must take well over the half second after which the line shows,
+// however fast the translation is on this machine: one drawing is timed
+// first, and the batch holds enough copies of it (hard links, so the
+// sources cost no room) for two workers to take about two seconds.
 TEST(ProgressLine, ShowsOnATerminalOnlyAndIsClearedAtTheEnd) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "tmux is not installed";
     }
     const TemporaryDirectory directory;
     fs::create_directory(directory / "in");
-    for (int i = 1; i <= 4; ++i) {
-        ASSERT_TRUE(
-            bench::writeTarnDrawing(directory / ("in/D" + std::to_string(i) + ".TRN"), 400000));
+    ASSERT_TRUE(bench::writeTarnDrawing(directory / "in/D1.TRN", 200000));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(std::system((quoted(ZENTRAV_BINARY) + " --tarn-to-dxf -q " +
+                           quoted((directory / "in/D1.TRN").string()) + " " +
+                           quoted((directory / "ONE.DXF").string()) + " >/dev/null")
+                              .c_str()),
+              0);
+    const double oneDrawing =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    fs::remove(directory / "ONE.DXF");
+    const int drawings = std::clamp(static_cast<int>(4.0 / std::max(oneDrawing, 0.01)) + 1, 4, 40);
+    for (int i = 2; i <= drawings; ++i) {
+        fs::create_hard_link(directory / "in/D1.TRN",
+                             directory / ("in/D" + std::to_string(i) + ".TRN"));
     }
-    const std::regex statusLine("(^|\n)[0-4]/4 files  in/D[1-4]\\.TRN [0-9]+%");
+    const std::string count = std::to_string(drawings);
+    const std::regex statusLine("(^|\n)[0-9]+/" + count + " files  in/D[0-9]+\\.TRN [0-9]+%");
     struct Case {
         std::string options;
         bool shown;
@@ -757,7 +771,7 @@ TEST(ProgressLine, ShowsOnATerminalOnlyAndIsClearedAtTheEnd) {
         pane = tmux.capture();
         EXPECT_EQ(pane.find(" files"), std::string::npos) << "left on the screen:\n" << pane;
         EXPECT_EQ(readFile(directory / "status"), "0\n");
-        EXPECT_EQ(lines(readFile(directory / "log")).size(), 4u);
+        EXPECT_EQ(lines(readFile(directory / "log")).size(), static_cast<std::size_t>(drawings));
     }
 }
 

@@ -102,30 +102,80 @@ TEST(ParseEntityStatement, ReadsEveryFieldOfEachForm) {
     }
 }
 
+// Two bad z fields: one of 41 characters, one with two signs.
+const std::string LONG_BAD_Z = "LINE 1,2,X" + std::string(40, '7') + ",4,5,--5,2,7,3";
+
+// The geometry the first pass keeps of a case: LINE and POINT leave their
+// z coordinates (the third and sixth numbers) at 0.
+std::string measuredGeometry(const FieldCase& c) {
+    std::string geometry(c.geometry);
+    if (!c.statement.starts_with("LINE") && !c.statement.starts_with("POINT")) {
+        return geometry;
+    }
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start <= geometry.size();) {
+        const std::size_t end = std::min(geometry.find(' ', start), geometry.size());
+        words.push_back(geometry.substr(start, end - start));
+        start = end + 1;
+    }
+    words.at(2) = "0";
+    words.at(6) = "0";
+    std::string result;
+    for (const std::string& word : words) {
+        result += (result.empty() ? "" : " ") + word;
+    }
+    return result;
+}
+
 // The first pass reads what it measures and names: geometry, view, colour,
 // level and line type as every pass does; group, member, pen and line width
 // go with the rest of the line and keep the values of a fresh record (group
-// 0/0, pen 1, width 1).
+// 0/0, pen 1, width 1). The z fields of LINE and POINT are passed over: the
+// fields after them are the same fields as in every pass, however the z
+// fields end (blank, comma, tab, a control character, the line end) and
+// wherever the source's reads cut the line.
 TEST(ParseEntityStatement, MeasuredFieldsLeaveTheTailUnread) {
     std::vector<FieldCase> cases(std::begin(FIELD_CASES), std::end(FIELD_CASES));
-    cases.push_back({"long and bad tail",
-                     "LINE 1, 2, 3, 4, 5, 6, 2, 7, 3, \"4\", 99999999999, ,,, x", "1 2 3 | 4 5 6",
-                     "view 1/1 colour 9 level 7 L7 type 3 CENTER group -1/-1 pen 1 width 1"});
-    for (const FieldCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string measuredAttributes =
-            std::string(c.attributes.substr(0, c.attributes.find(" group "))) +
-            " group 0/0 pen 1 width 1";
-        TarnReaderRig rig;
-        rig.defineView(2);
-        rig.source(std::string(c.statement) + "\r\nLINE\r\n");
-        TarnEntity entity;
-        entity.code = readStatementCode(rig.translation);
-        parseEntityStatement(rig.translation, entity, EntityFields::Measured);
-        EXPECT_EQ(geometry(entity), c.geometry);
-        EXPECT_EQ(attributes(entity), measuredAttributes);
-        EXPECT_TRUE(rig.messages.empty());
-        EXPECT_EQ(nextCode(rig), CODE_LINE);
+    // Colour 2, level 7 and line type 3 after the points, or none at all.
+    const std::string_view fullTail =
+        "view 1/1 colour 9 level 7 L7 type 3 CENTER group -1/-1 pen 1 width 1";
+    const std::string_view defaults =
+        "view 1/1 colour 11 level 1 L1 type 1 CONTINUOUS group -1/-1 pen 1 width 1";
+    cases.insert(
+        cases.end(),
+        {{"long and bad tail", "LINE 1, 2, 3, 4, 5, 6, 2, 7, 3, \"4\", 99999999999, ,,, x",
+          "1 2 3 | 4 5 6", "view 1/1 colour 9 level 7 L7 type 3 CENTER group -1/-1 pen 1 width 1"},
+         {"z fields ended by blanks", "LINE 1,2,3 4,5,6 2,7,3", "1 2 3 | 4 5 6", fullTail},
+         {"z fields ended by tabs", "LINE 1,2,\t3\t4,5,\t\t6\t2,7,3", "1 2 3 | 4 5 6", fullTail},
+         {"z fields ended by control characters",
+          "LINE 1,2,3\x01"
+          "4,5,6\x02"
+          "2,7,3",
+          "1 2 3 | 4 5 6", fullTail},
+         {"long and bad z fields", LONG_BAD_Z, "1 2 0 | 4 5 0", fullTail},
+         {"empty z fields", "LINE 1,2,,4,5,,2,7,3", "1 2 0 | 4 5 0", fullTail},
+         {"line ends after the first z", "LINE 1,2,3", "1 2 3 | 0 0 0", defaults},
+         {"line ends after a blank z", "LINE 1,2, ", "1 2 0 | 0 0 0", defaults},
+         {"point, z ended by a blank", "POINT 1,2,3 4,5", "1 2 3 | 0 0 0",
+          "view 1/1 colour 2 level 5 L5 type 1 CONTINUOUS group -1/-1 pen 1 width 1"}});
+    for (const std::size_t chunkSize : {SourceText::DEFAULT_CHUNK, std::size_t{1}, std::size_t{2},
+                                        std::size_t{5}, std::size_t{9}}) {
+        for (const FieldCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in reads of " + std::to_string(chunkSize));
+            const std::string measuredAttributes =
+                std::string(c.attributes.substr(0, c.attributes.find(" group "))) +
+                " group 0/0 pen 1 width 1";
+            TarnReaderRig rig;
+            rig.defineView(2);
+            rig.source(std::string(c.statement) + "\r\nLINE\r\n", chunkSize);
+            TarnEntity entity;
+            entity.code = readStatementCode(rig.translation);
+            parseEntityStatement(rig.translation, entity, EntityFields::Measured);
+            EXPECT_EQ(geometry(entity), measuredGeometry(c));
+            EXPECT_EQ(attributes(entity), measuredAttributes);
+            EXPECT_TRUE(rig.messages.empty());
+            EXPECT_EQ(nextCode(rig), CODE_LINE);
+        }
     }
 }
 
@@ -212,6 +262,29 @@ TEST(NormaliseAttributes, AppliesDefaultsNamesAndReports) {
             shown.push_back(message.text);
         }
         EXPECT_EQ(shown, c.messages);
+    }
+}
+
+// The layer is "L" and the level in decimal without leading zeros: every
+// level from 1 to 256 as the statement gives it, and a current level that
+// was never checked (set outside 1 to 256) as it stands.
+TEST(NormaliseAttributes, NamesTheLayerByTheLevel) {
+    for (int level = 1; level <= 256; ++level) {
+        SCOPED_TRACE(level);
+        TarnReaderRig rig;
+        rig.source("LINE 0,0,0,1,1,0,1," + std::to_string(level) + "\r\n");
+        const TarnEntity entity = parseNext(rig);
+        const std::string digits = std::to_string(level);
+        EXPECT_EQ(entity.layerName, "L" + digits);
+        EXPECT_EQ(entity.layerName.size(), 1 + digits.size());
+    }
+    for (const auto& [current, name] :
+         {std::pair{300, "L300"}, std::pair{0, "L0"}, std::pair{-12, "L-12"}}) {
+        SCOPED_TRACE(current);
+        TarnReaderRig rig;
+        rig.translation.current.currentLevel = static_cast<std::int16_t>(current);
+        rig.source("LINE 0,0,0,1,1,0\r\n");
+        EXPECT_EQ(parseNext(rig).layerName, name);
     }
 }
 
@@ -309,25 +382,31 @@ const TextCase TEXT_CASES[] = {
     {"line ends before any text", "TEXT 1, 2,\r\n", "angle 15 height 2.5 aspect 0.8 lines []", {}},
 };
 
+// Each case read whole from one buffer, and in reads so short that a text
+// line, its delimiter or its line end lies beyond the buffer (the line is
+// then read character by character, from wherever the buffer ends).
 TEST(ParseEntityStatement, ReadsTheTextPartOfText) {
-    for (const TextCase& c : TEXT_CASES) {
-        SCOPED_TRACE(c.name);
-        TarnReaderRig rig;
-        rig.translation.current.currentTextAngle = 15.0L;
-        rig.translation.current.currentTextHeight = 2.5L;
-        rig.translation.current.currentTextAspect = 0.8L;
-        rig.source(c.source + "LINE 1\r\n");
-        const TarnEntity entity = parseNext(rig);
-        EXPECT_EQ(entity.code, CODE_TEXT);
-        if (c.text.empty()) {
-            ASSERT_EQ(entity.count, 0);
-            EXPECT_EQ(entity.text[0], std::string(79, 'x'));
-        } else {
-            EXPECT_EQ(textPart(entity), c.text);
+    for (const std::size_t chunkSize : {SourceText::DEFAULT_CHUNK, std::size_t{1}, std::size_t{2},
+                                        std::size_t{7}, std::size_t{16}, std::size_t{50}}) {
+        for (const TextCase& c : TEXT_CASES) {
+            SCOPED_TRACE(std::string(c.name) + " in reads of " + std::to_string(chunkSize));
+            TarnReaderRig rig;
+            rig.translation.current.currentTextAngle = 15.0L;
+            rig.translation.current.currentTextHeight = 2.5L;
+            rig.translation.current.currentTextAspect = 0.8L;
+            rig.source(c.source + "LINE 1\r\n", chunkSize);
+            const TarnEntity entity = parseNext(rig);
+            EXPECT_EQ(entity.code, CODE_TEXT);
+            if (c.text.empty()) {
+                ASSERT_EQ(entity.count, 0);
+                EXPECT_EQ(entity.text[0], std::string(79, 'x'));
+            } else {
+                EXPECT_EQ(textPart(entity), c.text);
+            }
+            EXPECT_EQ(number(entity.x[1]) + " " + number(entity.y[1]), "1 2");
+            EXPECT_EQ(rig.messageNumbers(), c.messages);
+            EXPECT_EQ(nextCode(rig), CODE_LINE);
         }
-        EXPECT_EQ(number(entity.x[1]) + " " + number(entity.y[1]), "1 2");
-        EXPECT_EQ(rig.messageNumbers(), c.messages);
-        EXPECT_EQ(nextCode(rig), CODE_LINE);
     }
 }
 
