@@ -22,12 +22,21 @@
 #   WORK     directory for the drawings and outputs (default: a new one under
 #            /tmp, removed afterwards; a given one is kept)
 #   ONLY     tarn or dxf: measure one direction only
+#   REPLACE  1: translate over the target the run before wrote (by default
+#            each run writes a new target, as a first translation does).
+#            On ext4 (auto_da_alloc) the rename that puts a finished target
+#            in place of an existing file makes the kernel allocate and
+#            start writing the new file's blocks there and then, so that a
+#            crash cannot leave an empty file: about 0.13 s for the
+#            112 MB target of a million TARN statements on the machine
+#            these figures were taken on.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=${BUILD:-$ROOT/build-release}
 RUNS=${RUNS:-3}
 ONLY=${ONLY:-}
+REPLACE=${REPLACE:-}
 SIZES=("$@")
 if [ ${#SIZES[@]} -eq 0 ]; then
     SIZES=(100000 1000000)
@@ -111,6 +120,9 @@ measure() {
     local -A times peaks ratios
     for ((run = 1; run <= RUNS; run++)); do
         for ((i = 0; i < count; i++)); do
+            if [ "$i" -eq 0 ] && [ -z "$REPLACE" ]; then
+                rm -f "$WORK/out" # each round's translation writes a new target
+            fi
             eval "run_once ${commands[$i]}"
             times[$i]+=" $SECONDS_TAKEN"
             peaks[$i]+=" $PEAK_KB"
