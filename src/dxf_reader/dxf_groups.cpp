@@ -164,6 +164,16 @@ void readLongNameInto(SourceText& source, std::string& name) {
     toCompareForm(name);
 }
 
+std::string_view peekBufferedLine(const SourceText& source, std::size_t limit) {
+    // Past limit + 1 bytes the line is too long whatever follows.
+    const std::string_view buffered = source.buffered();
+    const std::size_t length = lineLength(buffered.substr(0, limit + 1));
+    if (length == 0 || length > limit || length >= buffered.size()) {
+        return {};
+    }
+    return buffered.substr(0, length);
+}
+
 std::string readRawText(SourceText& source, std::size_t capacity) {
     std::string text;
     readLine(source, capacity, text);

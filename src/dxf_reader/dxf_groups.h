@@ -71,6 +71,16 @@ std::string readName(SourceText& source);
 std::string readLongName(SourceText& source);
 // readLongName into name, whose storage serves the next entity's name.
 void readLongNameInto(SourceText& source, std::string& name);
+// The current line without its line end when the buffer holds it to its
+// end and it has 1 to limit bytes; an empty view otherwise. Nothing is
+// consumed: skipBufferedLine passes a line taken this way.
+std::string_view peekBufferedLine(const SourceText& source, std::size_t limit);
+// Passes the line peekBufferedLine gave, of length bytes, and its line end,
+// as the line readers would.
+inline void skipBufferedLine(SourceText& source, std::size_t length) {
+    source.skip(length);
+    source.skipLine();
+}
 // The first capacity characters of the line as they stand.
 std::string readRawText(SourceText& source, std::size_t capacity);
 // readRawText into text, whose storage serves the next entity again.

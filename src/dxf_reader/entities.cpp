@@ -16,8 +16,11 @@
 #include "tarn_writer/text_fonts.h"
 #include "tarn_writer/translation.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -339,11 +342,15 @@ void translateEntities(DxfToTarnTranslation& translation) {
     const auto translateRecord = [&translation, &loop, &sink] {
         translateEntity(translation, loop, sink);
     };
-    std::string name = readLongName(source);
-    while (!sameName(name, "ENDSEC") && !sectionEnded(translation)) {
-        const ModernKind modern = modernKindOf(name);
-        const DxfEntityKind kind =
-            modern == ModernKind::None ? decodeEntityKind(translation, name) : KIND_NONE;
+    EntityNames names;
+    const EntityName* entry = &names.take(source);
+    while (!sameName(entry->name, "ENDSEC") && !sectionEnded(translation)) {
+        const std::string& name = entry->name;
+        const ModernKind modern = entry->modern;
+        const DxfEntityKind kind = entry->kind;
+        if (modern == ModernKind::None) {
+            askFontForKind(translation, kind);
+        }
         if (modern != ModernKind::None) {
             countEntity(shell);
             const DxfGroupList groups = readEntityGroups(translation);
@@ -362,9 +369,57 @@ void translateEntities(DxfToTarnTranslation& translation) {
             }
             translateEntity(translation, loop, sink);
         }
-        readLongNameInto(source, name);
+        entry = &names.take(source);
     }
     endLastGroup(translation, loop);
+}
+
+const EntityName& EntityNames::take(SourceText& source) {
+    const std::string_view line = peekBufferedLine(source, KEY_BYTES);
+    if (line.empty()) {
+        readLongNameInto(source, uncommon_.name);
+        uncommon_.modern = modernKindOf(uncommon_.name);
+        uncommon_.kind =
+            uncommon_.modern == ModernKind::None ? entityKindOfName(uncommon_.name) : KIND_NONE;
+        return uncommon_;
+    }
+    // The line's bytes, zero after its end, in two words: loaded whole and
+    // cut to the line where the buffer holds KEY_BYTES from its start (it
+    // always holds the line's end), else copied byte by byte.
+    Key key{.length = line.size()};
+    constexpr std::size_t WORD = sizeof(std::uint64_t);
+    if (std::endian::native == std::endian::little && source.buffered().size() >= KEY_BYTES) {
+        std::memcpy(&key.low, line.data(), WORD);
+        std::memcpy(&key.high, line.data() + WORD, WORD);
+        const auto keptBits = [](std::size_t bytes) {
+            return bytes >= WORD ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
+        };
+        key.low &= keptBits(line.size());
+        key.high &= line.size() > WORD ? keptBits(line.size() - WORD) : 0;
+    } else {
+        std::array<char, KEY_BYTES> bytes{};
+        std::copy(line.begin(), line.end(), bytes.begin());
+        std::memcpy(&key.low, bytes.data(), WORD);
+        std::memcpy(&key.high, bytes.data() + WORD, WORD);
+    }
+    // The slot from the top bits of a multiplicative mix of the two words:
+    // LINE, ARC, CIRCLE, POINT, TEXT, INSERT, POLYLINE, VERTEX, SEQEND and
+    // ENDSEC each have a slot of their own.
+    constexpr std::uint64_t MIX_HIGH = 0x2545F4914F6CDD1DU;
+    constexpr std::uint64_t MIX = 0x9E3779B97F4A7C15U;
+    static_assert(std::has_single_bit(SLOTS));
+    constexpr int SLOT_BITS = std::countr_zero(SLOTS);
+    Slot& slot = slots_[((key.low ^ (key.high * MIX_HIGH)) * MIX) >> (64 - SLOT_BITS)];
+    if (slot.key == key) {
+        skipBufferedLine(source, line.size());
+        return slot.decoded;
+    }
+    slot.key = key;
+    EntityName& decoded = slot.decoded;
+    readLongNameInto(source, decoded.name); // the same line, passed the same way
+    decoded.modern = modernKindOf(decoded.name);
+    decoded.kind = decoded.modern == ModernKind::None ? entityKindOfName(decoded.name) : KIND_NONE;
+    return decoded;
 }
 
 void addThickness(DxfToTarnTranslation& translation, const DxfEntityRecord& record, int group) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace zentrav {
 
@@ -36,10 +37,18 @@ char letterAt(std::string_view name, std::size_t position) {
     return position <= name.size() ? name[position - 1] : ' ';
 }
 
-// The index (1 to count) of the layer named name, 0 when the table lacks it.
-int layerIndex(const LayerTable& layers, std::string_view name) {
+// The index (1 to count) of the layer named name, 0 when the table lacks
+// it: the first entry of that name, tried first where the table's places
+// say it was found last.
+int layerIndex(LayerTable& layers, std::string_view name) {
+    std::int16_t& guess = layers.places.index[LayerPlaces::placeOf(name)];
+    if (guess >= 1 && guess <= layers.count &&
+        sameName(layers.entries[static_cast<std::size_t>(guess)].name, name)) {
+        return guess;
+    }
     for (int k = 1; k <= layers.count; ++k) {
         if (sameName(layers.entries[static_cast<std::size_t>(k)].name, name)) {
+            guess = static_cast<std::int16_t>(k);
             return k;
         }
     }
@@ -213,6 +222,12 @@ void readEntityGroup(SourceText& source,
 } // namespace
 
 DxfEntityKind decodeEntityKind(DxfToTarnTranslation& translation, std::string_view name) {
+    const DxfEntityKind kind = entityKindOfName(name);
+    askFontForKind(translation, kind);
+    return kind;
+}
+
+DxfEntityKind entityKindOfName(std::string_view name) {
     if (isLeftOutEntityName(name)) {
         return KIND_NONE; // its letters would make it a kind it is not
     }
@@ -267,12 +282,15 @@ DxfEntityKind decodeEntityKind(DxfToTarnTranslation& translation, std::string_vi
     default:
         break;
     }
+    return kind;
+}
+
+void askFontForKind(DxfToTarnTranslation& translation, DxfEntityKind kind) {
     const bool textLike = kind == KIND_TEXT || kind == KIND_ATTRIB || kind == KIND_DIMENSION;
     if (textLike && !textFontChosen(translation.options)) {
         // The font question comes once, at the first text-like entity.
         selectTextFont(translation);
     }
-    return kind;
 }
 
 void takeAttributeDefinitionText(DxfToTarnTranslation& translation, DxfEntityRecord& record) {
@@ -329,6 +347,17 @@ inline void resetText(std::string& text, const char (&defaultText)[SIZE]) {
     }
 }
 
+// The values restored from fresh through the library's memcpy: its vector
+// loop moves the record's 464 bytes in less time than the start-up of the
+// string move the compiler makes of a copy whose length it knows, so the
+// length is hidden from it.
+static_assert(std::is_trivially_copyable_v<DxfEntityValues>);
+void copyFreshValues(DxfEntityValues& values, const DxfEntityValues& fresh) {
+    std::size_t length = sizeof(DxfEntityValues);
+    asm("" : "+r"(length)); // NOLINT: an empty statement that only hides the length
+    std::memcpy(&values, &fresh, length);
+}
+
 } // namespace
 
 void resetEntity(DxfEntityRecord& record) {
@@ -345,7 +374,7 @@ void resetEntity(DxfEntityRecord& record) {
     const Float48 workingX = record.pointX[POINT_SLOTS];
     const Float48 workingY = record.pointY[POINT_SLOTS];
     const Float48 workingZ = record.pointZ[POINT_SLOTS];
-    static_cast<DxfEntityValues&>(record) = fresh;
+    copyFreshValues(record, fresh);
     resetText(record.layerName, "0");
     resetText(record.lineTypeName, "X");
     record.promptValue.clear();

@@ -19,6 +19,12 @@ struct InsertTurn;
 // out (isLeftOutEntityName) is none. The first TEXT, ATTRIB or DIMENSION
 // while no font is chosen asks the font question.
 DxfEntityKind decodeEntityKind(DxfToTarnTranslation& translation, std::string_view name);
+// The kind alone, without the font question: the same name always gives
+// the same kind.
+DxfEntityKind entityKindOfName(std::string_view name);
+// The font question of decodeEntityKind for an entity of kind: asked at the
+// first TEXT, ATTRIB or DIMENSION while no font is chosen.
+void askFontForKind(DxfToTarnTranslation& translation, DxfEntityKind kind);
 // An ATTDEF drawn as a text: its default value (group 1) becomes its tag
 // (group 2) when it is blank; the font question comes first while no font
 // is chosen.

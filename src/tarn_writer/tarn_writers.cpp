@@ -76,7 +76,17 @@ public:
     }
     void put(char character) { *end_++ = character; }
     void putReal(long double number) { end_ = writeReal(end_, number); }
+    // Colours, levels, styles and most view numbers have one or two digits:
+    // those are put directly, the rest by to_chars (the same characters).
     void putInteger(long long number) {
+        constexpr long long TEN = 10;
+        if (number >= 0 && number < TEN * TEN) {
+            if (number >= TEN) {
+                *end_++ = static_cast<char>('0' + number / TEN);
+            }
+            *end_++ = static_cast<char>('0' + number % TEN);
+            return;
+        }
         end_ = std::to_chars(end_, end_ + INTEGER_TEXT_LIMIT, number).ptr;
     }
     void endLine() { put(LINE_END); }

@@ -1163,5 +1163,76 @@ TEST(TranslateEntities, SourceEndsInsideTheSection) {
     }
 }
 
+// Entity name lines as the section decodes them, each kept under the exact
+// bytes of its line: the compare form (blanks out, small letters up), the
+// later-release kind and the classic kind, worked out from the kind table.
+// Each line is followed by a marker line, which must be the next line read:
+// a kept name passes its line as reading it would. The lines come twice
+// (the second time from the kept decodings), in every line end and in
+// pieces of 1 and 7 bytes, which leave lines cut by the buffer's end to the
+// line reader; POINT and CKLINE share a slot (under the present mix of the
+// line's bytes) and take it from each other.
+TEST(EntityNames, EachLineDecodedOnceAndPassedLikeTheLineReader) {
+    struct Case {
+        std::string_view line;
+        std::string_view name;
+        ModernKind modern;
+        DxfEntityKind kind;
+    };
+    const std::vector<Case> cases{
+        {"LINE", "LINE", ModernKind::None, KIND_LINE},
+        {"line", "LINE", ModernKind::None, KIND_LINE},
+        {" L i ne ", "LINE", ModernKind::None, KIND_LINE},
+        {"LONE", "LONE", ModernKind::None, KIND_LINE},
+        {"POINT", "POINT", ModernKind::None, KIND_POINT},
+        {"CKLINE", "CKLINE", ModernKind::None, KIND_CIRCLE},
+        {"POINT", "POINT", ModernKind::None, KIND_POINT},
+        {"POLNT", "POLNT", ModernKind::None, KIND_POLYLINE},
+        {"LINE", "LINE", ModernKind::None, KIND_LINE},
+        {"lwpolyline", "LWPOLYLINE", ModernKind::LwPolyline, KIND_NONE},
+        {"HATCH", "HATCH", ModernKind::Hatch, KIND_NONE},
+        {"CAMERA", "CAMERA", ModernKind::None, KIND_NONE}, // left out
+        {"cameras", "CAMERAS", ModernKind::None, KIND_CIRCLE},
+        {"VERTEX", "VERTEX", ModernKind::None, KIND_VERTEX},
+        {"SEQEND", "SEQEND", ModernKind::None, KIND_SEQEND},
+        {"ENDSEC", "ENDSEC", ModernKind::None, KIND_NONE},
+        {"", "", ModernKind::None, KIND_NONE},
+        {"TE\tXT", "TE\tXT", ModernKind::None, KIND_TEXT}, // a control character stays
+        {"XBCDEFGHIJKLMNOP", "XBCDEFGHIJKLMNOP", ModernKind::None, KIND_NONE},   // 16: kept
+        {"XBCDEFGHIJKLMNOPQ", "XBCDEFGHIJKLMNOPQ", ModernKind::None, KIND_NONE}, // 17: not
+        {"ARC                 ", "ARC", ModernKind::None, KIND_ARC},             // 20 bytes
+        {"insert", "INSERT", ModernKind::None, KIND_INSERT},
+    };
+    for (const std::string_view lineEnd : {"\r\n", "\n"}) {
+        for (const std::size_t chunk :
+             {SourceText::DEFAULT_CHUNK, std::size_t{1}, std::size_t{7}}) {
+            std::string text;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (std::size_t k = 0; k < cases.size(); ++k) {
+                    text += std::string(cases[k].line) + std::string(lineEnd);
+                    text += "MARK" + std::to_string(k) + std::string(lineEnd);
+                }
+            }
+            ShellFixture fixture;
+            SourceText& source = fixture.shell.sourceText;
+            source.openText(text, "TEST.DXF", chunk);
+            EntityNames names;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (std::size_t k = 0; k < cases.size(); ++k) {
+                    const Case& expected = cases[k];
+                    SCOPED_TRACE(std::string(expected.line) + " pass " + std::to_string(pass) +
+                                 " chunk " + std::to_string(chunk));
+                    const EntityName& decoded = names.take(source);
+                    EXPECT_EQ(decoded.name, expected.name);
+                    EXPECT_EQ(decoded.modern, expected.modern);
+                    EXPECT_EQ(decoded.kind, expected.kind);
+                    EXPECT_EQ(readRawText(source, 79), "MARK" + std::to_string(k));
+                }
+            }
+            EXPECT_TRUE(source.eof());
+        }
+    }
+}
+
 } // namespace
 } // namespace zentrav

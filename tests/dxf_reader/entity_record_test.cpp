@@ -676,6 +676,58 @@ TEST(ResolveEntityLayer, NamesAlikeInLengthOrFirstLetter) {
     }
 }
 
+// The table's places guess where a name was found last: the cases above
+// run three times, so the later rounds take their levels from the guesses;
+// two names of one place take it from each other; a table renewed starts
+// without guesses, and a guess whose entry no longer holds the name, or
+// lies past the table's end, is searched again.
+TEST(ResolveEntityLayer, GuessedPlacesGiveTheSameLevels) {
+    EntityRig rig;
+    rig.defineLayer("WALLS", "CONTINUOUS", 1, 1);
+    rig.defineLayer("DOORS", "CONTINUOUS", 1, 2);
+    rig.defineLayer("WALLS", "CONTINUOUS", 1, 3); // a second entry of one name: the first wins
+    // A name sharing the place of "WALLS", found by trying names in turn.
+    std::string sharer;
+    for (char first = 'A'; first <= 'Z' && sharer.empty(); ++first) {
+        for (char second = 'A'; second <= 'Z' && sharer.empty(); ++second) {
+            const std::string name{first, second, 'X'};
+            if (LayerPlaces::placeOf(name) == LayerPlaces::placeOf("WALLS")) {
+                sharer = name;
+            }
+        }
+    }
+    ASSERT_FALSE(sharer.empty());
+    rig.defineLayer(sharer, "CONTINUOUS", 1, 4);
+    const auto levelOf = [&rig](std::string_view name) {
+        DxfEntityRecord record;
+        resolveEntityLayer(rig.translation, name, record);
+        return record.level;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(levelOf("WALLS"), 1);
+        EXPECT_EQ(levelOf(sharer), 4);
+        EXPECT_EQ(levelOf("DOORS"), 2);
+        EXPECT_EQ(levelOf("WALLS"), 1);
+        EXPECT_EQ(levelOf("WALLX"), 1); // not in the table: level 1 stands in
+    }
+
+    LayerTable& layers = rig.translation.layers;
+    layers.entries[2].name = "GATES"; // "DOORS" is guessed at 2
+    EXPECT_EQ(levelOf("DOORS"), 1);
+    EXPECT_EQ(levelOf("GATES"), 2);
+    layers.count = 1; // "GATES" guessed at 2, now past the end
+    EXPECT_EQ(levelOf("GATES"), 1);
+    EXPECT_EQ(levelOf("WALLS"), 1);
+
+    layers = LayerTable{};
+    EXPECT_EQ(layers.places.index, LayerPlaces{}.index);
+    rig.defineLayer("DOORS", "CONTINUOUS", 1, 5);
+    rig.defineLayer("WALLS", "CONTINUOUS", 1, 6);
+    EXPECT_EQ(levelOf("WALLS"), 2);
+    EXPECT_EQ(levelOf("DOORS"), 1);
+}
+
 // ---------------------------------------------------------------- geometry
 
 TEST(BuildOcsTransform, ExtrusionsAlongTheWorldZAxisHaveNone) {

@@ -93,6 +93,39 @@ TEST(TarnLevel, LevelZeroIsTheLayerNamedZero) {
     }
 }
 
+// Every integer of a statement in plain decimal: one and two digits (put
+// directly) and their neighbours on both sides (by the general conversion),
+// negative ones and the widest.
+TEST(TarnLevel, EveryLevelInPlainDecimal) {
+    struct Case {
+        int level;
+        std::string_view written;
+    };
+    const Case cases[] = {
+        {1, ", 1"},
+        {9, ", 9"},
+        {10, ", 10"},
+        {42, ", 42"},
+        {99, ", 99"},
+        {100, ", 100"},
+        {101, ", 101"},
+        {256, ", 256"},
+        {-1, ", -1"},
+        {-10, ", -10"},
+        {-99, ", -99"},
+        {-100, ", -100"},
+        {32767, ", 32767"},
+        {2147483647, ", 2147483647"},
+        {-2147483647 - 1, ", -2147483648"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        TarnWriterRig rig;
+        writeLevel(rig.translation, c.level);
+        EXPECT_EQ(rig.output(), c.written);
+    }
+}
+
 TEST(TarnStatementTail, StyleGroupAndMember) {
     struct Case {
         int style;
