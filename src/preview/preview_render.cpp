@@ -1,9 +1,7 @@
 #include "preview/preview_render.h"
 
 #include "preview/aci_colours.h"
-
-#include <cairo-svg.h>
-#include <cairo.h>
+#include "preview/cairo_library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +13,12 @@ namespace zentrav {
 
 namespace {
 
-constexpr double ARC_TOLERANCE_PIXELS = 0.2; // how far a chord may stray from its arc
+// cairo's functions: loaded when the first picture is drawn.
+const CairoLibrary& cairo() {
+    return cairoLibrary();
+}
+
+constexpr double ARC_TOLERANCE_PIXELS = 0.2;  // how far a chord may stray from its arc
 constexpr double MIN_DASH_PATTERN_PIXELS = 3; // a finer pattern is drawn solid
 constexpr double MIN_TEXT_PIXELS = 1.0;       // a lower text is drawn as its baseline
 constexpr double POINT_SIZE = 2.0;            // half the cross of a point
@@ -75,8 +78,8 @@ Extents2 window(const PreviewExtents& extents) {
 }
 
 struct CairoDeleter {
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    void operator()(cairo_t* context) const { cairo().cairo_destroy(context); }
+    void operator()(cairo_surface_t* surface) const { cairo().cairo_surface_destroy(surface); }
 };
 using Context = std::unique_ptr<cairo_t, CairoDeleter>;
 using Surface = std::unique_ptr<cairo_surface_t, CairoDeleter>;
@@ -88,7 +91,7 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 void setColour(cairo_t* cr, int number) {
     const Rgb colour = paperColour(number);
-    cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
+    cairo().cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
 }
 
 struct Device {
@@ -102,10 +105,12 @@ Device toDevice(const PreviewView& view, PreviewPoint p) {
 
 // The dashes of a line type in pixels, or none (solid) where the pattern is
 // missing or too fine to show.
-void setDashes(cairo_t* cr, const PreviewDrawing& drawing, const PreviewPrimitive& primitive,
+void setDashes(cairo_t* cr,
+               const PreviewDrawing& drawing,
+               const PreviewPrimitive& primitive,
                double scale) {
-    cairo_set_dash(cr, nullptr, 0, 0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo().cairo_set_dash(cr, nullptr, 0, 0);
+    cairo().cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     if (primitive.lineType < 0 ||
         static_cast<std::size_t>(primitive.lineType) >= drawing.lineTypes.size()) {
         return;
@@ -128,28 +133,33 @@ void setDashes(cairo_t* cr, const PreviewDrawing& drawing, const PreviewPrimitiv
     if (total < MIN_DASH_PATTERN_PIXELS || pattern.empty() || pattern.front() < 0) {
         return;
     }
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+    cairo().cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo().cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
 }
 
-void tracePoints(cairo_t* cr, const PreviewView& view, const PreviewPoint* points,
-                 std::size_t count, bool closed) {
+void tracePoints(cairo_t* cr,
+                 const PreviewView& view,
+                 const PreviewPoint* points,
+                 std::size_t count,
+                 bool closed) {
     for (std::size_t k = 0; k < count; ++k) {
         const Device d = toDevice(view, points[k]);
         if (k == 0) {
-            cairo_move_to(cr, d.x, d.y);
+            cairo().cairo_move_to(cr, d.x, d.y);
         } else {
-            cairo_line_to(cr, d.x, d.y);
+            cairo().cairo_line_to(cr, d.x, d.y);
         }
     }
     if (closed) {
-        cairo_close_path(cr);
+        cairo().cairo_close_path(cr);
     }
 }
 
 // A text: its baseline and up vectors in device pixels set the glyphs'
 // matrix, the font sized so a capital stands one text height tall.
-void drawText(cairo_t* cr, const PreviewView& view, const PreviewDrawing& drawing,
+void drawText(cairo_t* cr,
+              const PreviewView& view,
+              const PreviewDrawing& drawing,
               const PreviewPrimitive& text) {
     const std::string content = strokeFontText(drawing.texts[text.text]);
     const Device origin = toDevice(view, text.centre);
@@ -161,27 +171,28 @@ void drawText(cairo_t* cr, const PreviewView& view, const PreviewDrawing& drawin
     const double determinant = ux * vy - uy * vx;
     if (height < MIN_TEXT_PIXELS || std::abs(determinant) < 1e-3) {
         // Too small to read: a stroke along where it would stand.
-        cairo_move_to(cr, origin.x, origin.y);
-        cairo_line_to(cr, origin.x + ux * 0.8 * static_cast<double>(content.size()),
-                      origin.y + uy * 0.8 * static_cast<double>(content.size()));
-        cairo_stroke(cr);
+        cairo().cairo_move_to(cr, origin.x, origin.y);
+        cairo().cairo_line_to(cr, origin.x + ux * 0.8 * static_cast<double>(content.size()),
+                              origin.y + uy * 0.8 * static_cast<double>(content.size()));
+        cairo().cairo_stroke(cr);
         return;
     }
-    cairo_save(cr);
+    cairo().cairo_save(cr);
     cairo_matrix_t matrix;
     // Text space: x along the baseline, y down (against the up vector).
-    cairo_matrix_init(&matrix, ux, uy, -vx, -vy, origin.x, origin.y);
-    cairo_transform(cr, &matrix);
-    cairo_select_font_face(cr, DRAWING_FONT, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 1);
+    cairo().cairo_matrix_init(&matrix, ux, uy, -vx, -vy, origin.x, origin.y);
+    cairo().cairo_transform(cr, &matrix);
+    cairo().cairo_select_font_face(cr, DRAWING_FONT, CAIRO_FONT_SLANT_NORMAL,
+                                   CAIRO_FONT_WEIGHT_NORMAL);
+    cairo().cairo_set_font_size(cr, 1);
     cairo_text_extents_t capital;
-    cairo_text_extents(cr, "H", &capital);
+    cairo().cairo_text_extents(cr, "H", &capital);
     const double size = capital.height > 0 ? 1 / capital.height : 1;
-    cairo_set_font_size(cr, size);
+    cairo().cairo_set_font_size(cr, size);
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, content.c_str(), &extents);
+    cairo().cairo_text_extents(cr, content.c_str(), &extents);
     cairo_font_extents_t font;
-    cairo_font_extents(cr, &font);
+    cairo().cairo_font_extents(cr, &font);
     const double x = text.align == TextAlign::Left     ? 0
                      : text.align == TextAlign::Centre ? -extents.x_advance / 2
                                                        : -extents.x_advance;
@@ -189,12 +200,14 @@ void drawText(cairo_t* cr, const PreviewView& view, const PreviewDrawing& drawin
                      : text.baseline == TextBaseline::Middle ? 0.5
                      : text.baseline == TextBaseline::Top    ? 1
                                                              : 0;
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, content.c_str());
-    cairo_restore(cr);
+    cairo().cairo_move_to(cr, x, y);
+    cairo().cairo_show_text(cr, content.c_str());
+    cairo().cairo_restore(cr);
 }
 
-void drawPrimitive(cairo_t* cr, const PreviewView& view, const PreviewDrawing& drawing,
+void drawPrimitive(cairo_t* cr,
+                   const PreviewView& view,
+                   const PreviewDrawing& drawing,
                    const PreviewPrimitive& primitive) {
     setColour(cr, primitive.colour);
     switch (primitive.kind) {
@@ -202,34 +215,34 @@ void drawPrimitive(cairo_t* cr, const PreviewView& view, const PreviewDrawing& d
         setDashes(cr, drawing, primitive, view.scale);
         tracePoints(cr, view, drawing.points.data() + primitive.first, primitive.count,
                     primitive.closed);
-        cairo_stroke(cr);
+        cairo().cairo_stroke(cr);
         break;
     case PrimitiveKind::Fill:
-        cairo_set_dash(cr, nullptr, 0, 0);
+        cairo().cairo_set_dash(cr, nullptr, 0, 0);
         tracePoints(cr, view, drawing.points.data() + primitive.first, primitive.count, true);
-        cairo_fill_preserve(cr);
-        cairo_stroke(cr); // a solid without area still shows as its outline
+        cairo().cairo_fill_preserve(cr);
+        cairo().cairo_stroke(cr); // a solid without area still shows as its outline
         break;
     case PrimitiveKind::Arc: {
         setDashes(cr, drawing, primitive, view.scale);
         const std::vector<PreviewPoint> points =
             arcPoints(primitive, ARC_TOLERANCE_PIXELS / view.scale);
         tracePoints(cr, view, points.data(), points.size(), false);
-        cairo_stroke(cr);
+        cairo().cairo_stroke(cr);
         break;
     }
     case PrimitiveKind::Text:
-        cairo_set_dash(cr, nullptr, 0, 0);
+        cairo().cairo_set_dash(cr, nullptr, 0, 0);
         drawText(cr, view, drawing, primitive);
         break;
     case PrimitiveKind::Point: {
-        cairo_set_dash(cr, nullptr, 0, 0);
+        cairo().cairo_set_dash(cr, nullptr, 0, 0);
         const Device d = toDevice(view, primitive.centre);
-        cairo_move_to(cr, d.x - POINT_SIZE, d.y);
-        cairo_line_to(cr, d.x + POINT_SIZE, d.y);
-        cairo_move_to(cr, d.x, d.y - POINT_SIZE);
-        cairo_line_to(cr, d.x, d.y + POINT_SIZE);
-        cairo_stroke(cr);
+        cairo().cairo_move_to(cr, d.x - POINT_SIZE, d.y);
+        cairo().cairo_line_to(cr, d.x + POINT_SIZE, d.y);
+        cairo().cairo_move_to(cr, d.x, d.y - POINT_SIZE);
+        cairo().cairo_line_to(cr, d.x, d.y + POINT_SIZE);
+        cairo().cairo_stroke(cr);
         break;
     }
     }
@@ -247,10 +260,11 @@ double roundLength(double limit) {
 }
 
 void drawCaption(cairo_t* cr, double x, double y, const std::string& text) {
-    cairo_select_font_face(cr, DRAWING_FONT, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, CAPTION_SIZE);
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, strokeFontText(text).c_str());
+    cairo().cairo_select_font_face(cr, DRAWING_FONT, CAIRO_FONT_SLANT_NORMAL,
+                                   CAIRO_FONT_WEIGHT_NORMAL);
+    cairo().cairo_set_font_size(cr, CAPTION_SIZE);
+    cairo().cairo_move_to(cr, x, y);
+    cairo().cairo_show_text(cr, strokeFontText(text).c_str());
 }
 
 void drawScaleBar(cairo_t* cr, const PreviewView& view, double panelWidth, double x, double y) {
@@ -260,13 +274,13 @@ void drawScaleBar(cairo_t* cr, const PreviewView& view, double panelWidth, doubl
     }
     const double length = roundLength(limit);
     const double pixels = length * view.scale;
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_dash(cr, nullptr, 0, 0);
-    cairo_move_to(cr, x, y - 4);
-    cairo_line_to(cr, x, y);
-    cairo_line_to(cr, x + pixels, y);
-    cairo_line_to(cr, x + pixels, y - 4);
-    cairo_stroke(cr);
+    cairo().cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo().cairo_set_dash(cr, nullptr, 0, 0);
+    cairo().cairo_move_to(cr, x, y - 4);
+    cairo().cairo_line_to(cr, x, y);
+    cairo().cairo_line_to(cr, x + pixels, y);
+    cairo().cairo_line_to(cr, x + pixels, y - 4);
+    cairo().cairo_stroke(cr);
     char label[64];
     std::snprintf(label, sizeof label, "%g", length);
     drawCaption(cr, x + pixels + 6, y, label);
@@ -295,18 +309,20 @@ std::string renderPreview(const PreviewPicture& picture, ImageFormat format) {
     const int width = std::clamp(picture.width, PREVIEW_MIN_SIZE, PREVIEW_MAX_SIZE);
     const int height = std::clamp(picture.height, PREVIEW_MIN_SIZE, PREVIEW_MAX_SIZE);
     std::string bytes;
-    Surface surface(format == ImageFormat::Svg
-                        ? cairo_svg_surface_create_for_stream(appendBytes, &bytes, width, height)
-                        : cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error(cairo_status_to_string(cairo_surface_status(surface.get())));
+    Surface surface(
+        format == ImageFormat::Svg
+            ? cairo().cairo_svg_surface_create_for_stream(appendBytes, &bytes, width, height)
+            : cairo().cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    if (cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error(
+            cairo().cairo_status_to_string(cairo().cairo_surface_status(surface.get())));
     }
     {
-        Context cr(cairo_create(surface.get()));
-        cairo_set_source_rgb(cr.get(), 1, 1, 1);
-        cairo_paint(cr.get());
-        cairo_set_line_width(cr.get(), PREVIEW_LINE_WIDTH);
-        cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
+        Context cr(cairo().cairo_create(surface.get()));
+        cairo().cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo().cairo_paint(cr.get());
+        cairo().cairo_set_line_width(cr.get(), PREVIEW_LINE_WIDTH);
+        cairo().cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
 
         PreviewExtents extents;
         for (const PreviewPanel& panel : picture.panels) {
@@ -321,47 +337,48 @@ std::string renderPreview(const PreviewPicture& picture, ImageFormat format) {
             const PreviewPanel& panel = picture.panels[static_cast<std::size_t>(index)];
             const PreviewView view = panelView(extents, width, height, index, count);
             const double panelLeft = PREVIEW_MARGIN + index * (panelWidth + PREVIEW_PANEL_GAP);
-            cairo_save(cr.get());
-            cairo_rectangle(cr.get(), panelLeft, PREVIEW_MARGIN, panelWidth,
-                            panelBottom - PREVIEW_MARGIN);
-            cairo_clip(cr.get());
+            cairo().cairo_save(cr.get());
+            cairo().cairo_rectangle(cr.get(), panelLeft, PREVIEW_MARGIN, panelWidth,
+                                    panelBottom - PREVIEW_MARGIN);
+            cairo().cairo_clip(cr.get());
             for (const PreviewPrimitive& primitive : panel.drawing->primitives) {
                 drawPrimitive(cr.get(), view, *panel.drawing, primitive);
             }
-            cairo_restore(cr.get());
-            cairo_set_source_rgb(cr.get(), 0.8, 0.8, 0.8);
-            cairo_set_dash(cr.get(), nullptr, 0, 0);
-            cairo_rectangle(cr.get(), panelLeft - 0.5, PREVIEW_MARGIN - 0.5, panelWidth + 1,
-                            panelBottom - PREVIEW_MARGIN + 1);
-            cairo_stroke(cr.get());
-            cairo_set_source_rgb(cr.get(), 0.2, 0.2, 0.2);
+            cairo().cairo_restore(cr.get());
+            cairo().cairo_set_source_rgb(cr.get(), 0.8, 0.8, 0.8);
+            cairo().cairo_set_dash(cr.get(), nullptr, 0, 0);
+            cairo().cairo_rectangle(cr.get(), panelLeft - 0.5, PREVIEW_MARGIN - 0.5, panelWidth + 1,
+                                    panelBottom - PREVIEW_MARGIN + 1);
+            cairo().cairo_stroke(cr.get());
+            cairo().cairo_set_source_rgb(cr.get(), 0.2, 0.2, 0.2);
             drawCaption(cr.get(), panelLeft, panelBottom + 16, panel.caption);
             if (index == 0) {
                 drawScaleBar(cr.get(), view, panelWidth, panelLeft, panelBottom + 34);
             }
         }
-        cairo_set_source_rgb(cr.get(), 0.2, 0.2, 0.2);
-        cairo_select_font_face(cr.get(), DRAWING_FONT, CAIRO_FONT_SLANT_NORMAL,
-                               CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr.get(), CAPTION_SIZE);
+        cairo().cairo_set_source_rgb(cr.get(), 0.2, 0.2, 0.2);
+        cairo().cairo_select_font_face(cr.get(), DRAWING_FONT, CAIRO_FONT_SLANT_NORMAL,
+                                       CAIRO_FONT_WEIGHT_NORMAL);
+        cairo().cairo_set_font_size(cr.get(), CAPTION_SIZE);
         cairo_text_extents_t title;
         const std::string shownTitle = strokeFontText(picture.title);
-        cairo_text_extents(cr.get(), shownTitle.c_str(), &title);
-        cairo_move_to(cr.get(), width - PREVIEW_MARGIN - title.x_advance,
-                      height - PREVIEW_MARGIN - 6);
-        cairo_show_text(cr.get(), shownTitle.c_str());
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-            throw std::runtime_error(cairo_status_to_string(cairo_status(cr.get())));
+        cairo().cairo_text_extents(cr.get(), shownTitle.c_str(), &title);
+        cairo().cairo_move_to(cr.get(), width - PREVIEW_MARGIN - title.x_advance,
+                              height - PREVIEW_MARGIN - 6);
+        cairo().cairo_show_text(cr.get(), shownTitle.c_str());
+        if (cairo().cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+            throw std::runtime_error(
+                cairo().cairo_status_to_string(cairo().cairo_status(cr.get())));
         }
     }
     if (format == ImageFormat::Png) {
         const cairo_status_t status =
-            cairo_surface_write_to_png_stream(surface.get(), appendBytes, &bytes);
+            cairo().cairo_surface_write_to_png_stream(surface.get(), appendBytes, &bytes);
         if (status != CAIRO_STATUS_SUCCESS) {
-            throw std::runtime_error(cairo_status_to_string(status));
+            throw std::runtime_error(cairo().cairo_status_to_string(status));
         }
     } else {
-        cairo_surface_finish(surface.get());
+        cairo().cairo_surface_finish(surface.get());
     }
     return bytes;
 }

@@ -23,6 +23,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -718,8 +719,10 @@ private:
 // cleared at the end, one after the other and side by side; -q shows none.
 // The run must take well over the half second after which the line shows,
 // however fast the translation is on this machine: one drawing is timed
-// first, and the batch holds enough copies of it (hard links, so the
-// sources cost no room) for two workers to take about two seconds.
+// first (by the processor time it takes, which a busy machine does not
+// inflate as it does the clock), and the batch holds enough copies of it
+// (hard links, so the sources cost no room) for two workers to take about
+// two seconds.
 TEST(ProgressLine, ShowsOnATerminalOnlyAndIsClearedAtTheEnd) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "tmux is not installed";
@@ -727,14 +730,19 @@ TEST(ProgressLine, ShowsOnATerminalOnlyAndIsClearedAtTheEnd) {
     const TemporaryDirectory directory;
     fs::create_directory(directory / "in");
     ASSERT_TRUE(bench::writeTarnDrawing(directory / "in/D1.TRN", 200000));
-    const auto started = std::chrono::steady_clock::now();
+    const auto childSeconds = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_CHILDREN, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    const double before = childSeconds();
     ASSERT_EQ(std::system((quoted(ZENTRAV_BINARY) + " --tarn-to-dxf -q " +
                            quoted((directory / "in/D1.TRN").string()) + " " +
                            quoted((directory / "ONE.DXF").string()) + " >/dev/null")
                               .c_str()),
               0);
-    const double oneDrawing =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double oneDrawing = childSeconds() - before;
     fs::remove(directory / "ONE.DXF");
     const int drawings = std::clamp(static_cast<int>(4.0 / std::max(oneDrawing, 0.01)) + 1, 4, 40);
     for (int i = 2; i <= drawings; ++i) {
@@ -742,7 +750,9 @@ TEST(ProgressLine, ShowsOnATerminalOnlyAndIsClearedAtTheEnd) {
                              directory / ("in/D" + std::to_string(i) + ".TRN"));
     }
     const std::string count = std::to_string(drawings);
-    const std::regex statusLine("(^|\n)[0-9]+/" + count + " files  in/D[0-9]+\\.TRN [0-9]+%");
+    // Between two drawings, or with both workers busy, the line names no
+    // drawing: the count of files is on every line it shows.
+    const std::regex statusLine("(^|\n)[0-9]+/" + count + " files( |$)");
     struct Case {
         std::string options;
         bool shown;
