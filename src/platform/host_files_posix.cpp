@@ -211,7 +211,7 @@ public:
 
     // What is kept of a closed work file: its descriptor, its length and,
     // for a file written whole, its bytes. While pending, the bytes are
-    // not yet with the host, whose file is hostSize long.
+    // not yet with the host; hostSize is always the host's file's length.
     struct Kept {
         int descriptor = -1;
         off_t size = 0;
@@ -347,8 +347,7 @@ public:
         if (found == parked_.end()) {
             return {};
         }
-        const off_t hostSize = found->kept.pending ? found->kept.hostSize : found->kept.size;
-        const Reused reused{found->kept.descriptor, hostSize};
+        const Reused reused{found->kept.descriptor, found->kept.hostSize};
         parked_.erase(found);
         return reused;
     }

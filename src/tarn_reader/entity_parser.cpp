@@ -100,17 +100,8 @@ void skipRealField(SourceText& source) {
         source.skip(i);
         return;
     }
-    // Otherwise character by character, as readReal reads it.
-    character = ' ';
-    while ((character == ' ' || isLowControl(character)) && !source.eoln()) {
-        character = source.read();
-    }
-    while (character != ',' && character != ' ') {
-        if (source.eoln() || isLowControl(character)) {
-            break;
-        }
-        character = source.read();
-    }
+    // Otherwise readReal itself, its value unused.
+    readReal(source);
 }
 
 // A z coordinate: LINE and POINT measure their points in x and y alone, so
