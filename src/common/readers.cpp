@@ -470,11 +470,12 @@ int readRealInOneStep(SourceText& source, Float48& value) {
 
 } // namespace
 
-int readInteger(SourceText& source) {
-    const int fast = readIntegerInOneStep(source);
-    if (fast != NOT_IN_ONE_STEP) {
-        return fast;
-    }
+namespace {
+
+// The integer field character by character, for every field that
+// readIntegerInOneStep leaves. Kept out of line, so that the one-step path
+// before it needs no saved registers and no frame.
+[[gnu::noinline]] int readIntegerByCharacters(SourceText& source) {
     char character = ' ';
     while ((character == ' ' || character == '[') && !source.eoln()) {
         character = source.read();
@@ -497,11 +498,21 @@ int readInteger(SourceText& source) {
     return convertInteger(token);
 }
 
+} // namespace
+
+int readInteger(SourceText& source) {
+    const int fast = readIntegerInOneStep(source);
+    if (fast != NOT_IN_ONE_STEP) {
+        return fast;
+    }
+    return readIntegerByCharacters(source);
+}
+
 namespace {
 
 // The real field character by character, for every field that
-// readRealInOneStep leaves.
-RealField readRealByCharacters(SourceText& source) {
+// readRealInOneStep leaves; out of line, as readIntegerByCharacters.
+[[gnu::noinline]] RealField readRealByCharacters(SourceText& source) {
     char character = ' ';
     while ((character == ' ' || isLowControl(character)) && !source.eoln()) {
         character = source.read();

@@ -23,12 +23,13 @@ struct TarnToDxfTranslation;
 // it take the current text defaults. The tails of GENDIM and LABEL are read
 // as code 9.
 //
-// With EntityFields::Measured (the first pass) the fields no first-pass
-// work uses, group, member, pen and line width, are skipped with the rest
-// of the line: they stay at their initial values and are normalised as
-// such. The z coordinates of LINE and POINT, which their extents do not
-// use, are passed over unconverted and stay 0.
-enum class EntityFields { All, Measured };
+// With EntityFields::Written (the second pass) and EntityFields::Measured
+// (the first pass) the fields no DXF group is made of, group, member, pen
+// and line width, are skipped with the rest of the line: they stay at
+// their initial values and are normalised as such. With Measured the z
+// coordinates of LINE and POINT, which their extents do not use, are also
+// passed over unconverted and stay 0.
+enum class EntityFields { All, Written, Measured };
 void parseEntityStatement(TarnToDxfTranslation& translation,
                           TarnEntity& entity,
                           EntityFields fields = EntityFields::All);

@@ -427,20 +427,20 @@ void runSecondPass(TarnToDxfTranslation& translation, int mode) {
         startStatement(translation, entity);
         switch (entity.code) {
         case CODE_LINE:
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Written);
             if (writesGraphics(mode)) {
                 writeDxfLine(translation, target, entity, LINE_KIND_3D);
             }
             break;
         case CODE_POINT:
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Written);
             if (writesGraphics(mode)) {
                 writeDxfPoint(translation, target, entity);
             }
             break;
         case CODE_CIRCLE:
         case CODE_ARC:
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Written);
             if (writesGraphics(mode)) {
                 translateArc(translation, target, entity, ARC_MODE_WRITE);
             }
@@ -448,14 +448,14 @@ void runSecondPass(TarnToDxfTranslation& translation, int mode) {
         case CODE_TEXT:
         case CODE_FTEXT:
             // An FTEXT whose file is missing stays FTEXT and is not written.
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Written);
             if (entity.code == CODE_TEXT && writesText(mode) && textAllowed(translation, entity)) {
                 placeTextForOutput(translation, entity);
                 writeDxfText(translation, target, entity);
             }
             break;
         case CODE_VIEW_LINE:
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Written);
             if (writesGraphics(mode)) {
                 toWorld(translation, entity, 1);
                 toWorld(translation, entity, 2);
@@ -463,7 +463,7 @@ void runSecondPass(TarnToDxfTranslation& translation, int mode) {
             }
             break;
         case CODE_VIEW_POINT:
-            parseEntityStatement(translation, entity);
+            parseEntityStatement(translation, entity, EntityFields::Written);
             if (writesGraphics(mode)) {
                 toWorld(translation, entity, 1);
                 writeDxfPoint(translation, target, entity);

@@ -127,14 +127,15 @@ std::string measuredGeometry(const FieldCase& c) {
     return result;
 }
 
-// The first pass reads what it measures and names: geometry, view, colour,
-// level and line type as every pass does; group, member, pen and line width
-// go with the rest of the line and keep the values of a fresh record (group
-// 0/0, pen 1, width 1). The z fields of LINE and POINT are passed over: the
+// The first pass reads what it measures and names, the second what it
+// writes: geometry, view, colour, level and line type as every pass does;
+// group, member, pen and line width go with the rest of the line and keep
+// the values of a fresh record (group 0/0, pen 1, width 1). In the first
+// pass the z fields of LINE and POINT are passed over: the
 // fields after them are the same fields as in every pass, however the z
 // fields end (blank, comma, tab, a control character, the line end) and
 // wherever the source's reads cut the line.
-TEST(ParseEntityStatement, MeasuredFieldsLeaveTheTailUnread) {
+TEST(ParseEntityStatement, MeasuredAndWrittenFieldsLeaveTheTailUnread) {
     std::vector<FieldCase> cases(std::begin(FIELD_CASES), std::end(FIELD_CASES));
     // Colour 2, level 7 and line type 3 after the points, or none at all.
     const std::string_view fullTail =
@@ -165,16 +166,20 @@ TEST(ParseEntityStatement, MeasuredFieldsLeaveTheTailUnread) {
             const std::string measuredAttributes =
                 std::string(c.attributes.substr(0, c.attributes.find(" group "))) +
                 " group 0/0 pen 1 width 1";
-            TarnReaderRig rig;
-            rig.defineView(2);
-            rig.source(std::string(c.statement) + "\r\nLINE\r\n", chunkSize);
-            TarnEntity entity;
-            entity.code = readStatementCode(rig.translation);
-            parseEntityStatement(rig.translation, entity, EntityFields::Measured);
-            EXPECT_EQ(geometry(entity), measuredGeometry(c));
-            EXPECT_EQ(attributes(entity), measuredAttributes);
-            EXPECT_TRUE(rig.messages.empty());
-            EXPECT_EQ(nextCode(rig), CODE_LINE);
+            for (const EntityFields fields : {EntityFields::Measured, EntityFields::Written}) {
+                const bool measured = fields == EntityFields::Measured;
+                SCOPED_TRACE(measured ? "measured" : "written");
+                TarnReaderRig rig;
+                rig.defineView(2);
+                rig.source(std::string(c.statement) + "\r\nLINE\r\n", chunkSize);
+                TarnEntity entity;
+                entity.code = readStatementCode(rig.translation);
+                parseEntityStatement(rig.translation, entity, fields);
+                EXPECT_EQ(geometry(entity), measured ? measuredGeometry(c) : std::string(c.geometry));
+                EXPECT_EQ(attributes(entity), measuredAttributes);
+                EXPECT_TRUE(rig.messages.empty());
+                EXPECT_EQ(nextCode(rig), CODE_LINE);
+            }
         }
     }
 }
