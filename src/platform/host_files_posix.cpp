@@ -257,7 +257,7 @@ public:
         std::uint64_t token = 0;
         Contents contents{};
     };
-    Loan lend(const std::string& path) {
+    Loan lend(std::string_view path) {
         const auto found = find(path);
         if (found == parked_.end() || found->removed) {
             return {};
@@ -270,7 +270,7 @@ public:
 
     // True while the reader with this loan has the file as it was lent:
     // not created again, renamed or deleted since.
-    bool isLent(const std::string& path, const Loan& loan) const {
+    bool isLent(std::string_view path, const Loan& loan) const {
         const auto lent = lent_.find(path);
         return (lent != lent_.end() && lent->second.token == loan.token) ||
                readToTheEnd_.contains(loan.token);
@@ -278,7 +278,7 @@ public:
 
     // The reader is done: its descriptor is kept again, unless the file
     // was created again, renamed or deleted meanwhile.
-    void giveBack(const std::string& path, const Loan& loan) {
+    void giveBack(std::string_view path, const Loan& loan) {
         if (readToTheEnd_.erase(loan.token) != 0) {
             ::close(loan.descriptor);
             return;
@@ -297,19 +297,19 @@ public:
     // The host's file at path gets the bytes the program last wrote to
     // it, when they are still only here: before the host's file is read
     // or renamed.
-    void settle(const std::string& path) {
+    void settle(std::string_view path) {
         if (const auto found = find(path); found != parked_.end() && !found->removed) {
             writeOut(found->path, found->kept);
         }
         if (const auto lent = lent_.find(path); lent != lent_.end()) {
-            writeOut(path, lent->second.kept);
+            writeOut(lent->first, lent->second.kept);
         }
     }
 
     // The translation deletes the file at path: true when it is a kept
     // file, now gone for the program (the caller deletes it from the host
     // otherwise).
-    bool keepDeleted(const std::string& path) {
+    bool keepDeleted(std::string_view path) {
         // A reader that has the file reads it to its end: from the bytes
         // it was lent with, when it has them, since the host's file may
         // never get them now.
@@ -328,7 +328,7 @@ public:
     }
 
     // True when the file at path was deleted for the program but is kept.
-    bool isDeleted(const std::string& path) const {
+    bool isDeleted(std::string_view path) const {
         const auto found = std::find_if(parked_.begin(), parked_.end(),
                                         [&path](const Parked& parked) { return parked.path == path; });
         return found != parked_.end() && found->removed;
@@ -341,7 +341,7 @@ public:
         int descriptor = -1;
         off_t size = 0;
     };
-    Reused reuse(const std::string& path) {
+    Reused reuse(std::string_view path) {
         dropLoan(path);
         const auto found = find(path);
         if (found == parked_.end()) {
@@ -354,7 +354,7 @@ public:
 
     // The file at path is replaced or renamed by the host: nothing of it
     // is kept. A kept deleted file is deleted from the host first.
-    void forget(const std::string& path) {
+    void forget(std::string_view path) {
         dropLoan(path);
         if (const auto found = find(path); found != parked_.end()) {
             close(*found);
@@ -392,7 +392,7 @@ private:
         Kept kept;
     };
 
-    std::vector<Parked>::iterator find(const std::string& path) {
+    std::vector<Parked>::iterator find(std::string_view path) {
         return std::find_if(parked_.begin(), parked_.end(),
                             [&path](const Parked& parked) { return parked.path == path; });
     }
@@ -406,9 +406,9 @@ private:
     // A loan ends early (the file is created again or renamed): its reader
     // goes on from the host's file, which gets the bytes the reader was
     // reading first.
-    void dropLoan(const std::string& path) {
+    void dropLoan(std::string_view path) {
         if (const auto lent = lent_.find(path); lent != lent_.end()) {
-            writeOut(path, lent->second.kept);
+            writeOut(lent->first, lent->second.kept);
             lent_.erase(lent);
         }
     }
@@ -436,18 +436,18 @@ private:
     class LentFiles {
     public:
         using Entries = std::vector<std::pair<std::string, Lent>>;
-        Entries::iterator find(const std::string& path) {
+        Entries::iterator find(std::string_view path) {
             return std::find_if(entries_.begin(), entries_.end(),
                                 [&path](const auto& entry) { return entry.first == path; });
         }
-        Entries::const_iterator find(const std::string& path) const {
+        Entries::const_iterator find(std::string_view path) const {
             return std::find_if(entries_.begin(), entries_.end(),
                                 [&path](const auto& entry) { return entry.first == path; });
         }
         Entries::iterator end() { return entries_.end(); }
         Entries::const_iterator end() const { return entries_.end(); }
         void erase(Entries::iterator entry) { entries_.erase(entry); }
-        void erase(const std::string& path) {
+        void erase(std::string_view path) {
             if (const auto entry = find(path); entry != end()) {
                 erase(entry);
             }
@@ -476,24 +476,22 @@ public:
         : descriptor_(descriptor), name_(std::move(name)) {}
     // A work file's descriptor lent by parking, whatever its position: read
     // from the first byte by offset (from the file's kept bytes while the
-    // loan stands), and given back when the stream is done.
+    // loan stands), and given back when the stream is done. A work file's
+    // name is its host path.
     DescriptorInputStream(std::shared_ptr<ParkedDescriptors> parking,
-                          std::string path,
                           ParkedDescriptors::Loan loan,
-                          std::string name)
-        : descriptor_(loan.descriptor), name_(std::move(name)), positional_(true),
-          parking_(std::move(parking)), path_(std::move(path)), loan_(loan), lent_(true) {}
+                          std::string path)
+        : descriptor_(loan.descriptor), name_(std::move(path)), positional_(true),
+          parking_(std::move(parking)), loan_(std::move(loan)), lent_(true) {}
     // A work file opened afresh: the host's file gets what the program
     // wrote to it before each read.
     DescriptorInputStream(int descriptor,
-                          std::string name,
                           std::shared_ptr<ParkedDescriptors> parking,
                           std::string path)
-        : descriptor_(descriptor), name_(std::move(name)), parking_(std::move(parking)),
-          path_(std::move(path)) {}
+        : descriptor_(descriptor), name_(std::move(path)), parking_(std::move(parking)) {}
     ~DescriptorInputStream() override {
         if (lent_) {
-            parking_->giveBack(path_, loan_);
+            parking_->giveBack(name_, loan_);
         } else {
             ::close(descriptor_);
         }
@@ -503,7 +501,7 @@ public:
 
     std::size_t read(char* buffer, std::size_t size) override {
         if (loan_.contents != nullptr) {
-            if (parking_->isLent(path_, loan_)) {
+            if (parking_->isLent(name_, loan_)) {
                 const std::vector<char>& bytes = *loan_.contents;
                 const auto at = static_cast<std::size_t>(fileOffset_);
                 const std::size_t count = at < bytes.size() ? std::min(size, bytes.size() - at) : 0;
@@ -518,7 +516,7 @@ public:
         }
         if (position_ == buffer_.size()) {
             if (parking_ != nullptr) {
-                parking_->settle(path_);
+                parking_->settle(name_);
             }
             if (size >= STREAM_BUFFER_SIZE) {
                 // A large request goes straight to the caller's buffer.
@@ -559,7 +557,6 @@ private:
     std::vector<char> buffer_; // bytes read ahead of the caller
     std::size_t position_ = 0; // next byte of buffer_ to hand out
     std::shared_ptr<ParkedDescriptors> parking_; // set for a work file
-    std::string path_;
     ParkedDescriptors::Loan loan_{};
     bool lent_ = false; // the descriptor is parking's, given back at the end
 };
@@ -740,18 +737,19 @@ public:
     }
 
     std::unique_ptr<InputStream> openRead(std::string_view name) override {
-        const std::string path = resolve(name);
+        // A work file's name is its host path (see resolve).
         const bool work = inWorkDirectory(name);
         if (work) {
-            if (parking_->isDeleted(path)) {
+            if (parking_->isDeleted(name)) {
                 errno = ENOENT;
                 return nullptr;
             }
-            if (const ParkedDescriptors::Loan loan = parking_->lend(path); loan.descriptor >= 0) {
-                return std::make_unique<DescriptorInputStream>(parking_, path, loan,
+            if (ParkedDescriptors::Loan loan = parking_->lend(name); loan.descriptor >= 0) {
+                return std::make_unique<DescriptorInputStream>(parking_, std::move(loan),
                                                                std::string(name));
             }
         }
+        std::string path = work ? std::string(name) : resolve(name);
         const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (descriptor < 0) {
             return nullptr;
@@ -760,8 +758,7 @@ public:
         // directory holds only the files this program created in it: no
         // directory to rule out, and no system call per array file spent on it.
         if (work) {
-            return std::make_unique<DescriptorInputStream>(descriptor, std::string(name), parking_,
-                                                           path);
+            return std::make_unique<DescriptorInputStream>(descriptor, parking_, std::move(path));
         }
         struct stat status {};
         if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -823,12 +820,14 @@ public:
     }
 
     std::unique_ptr<OutputStream> create(std::string_view name) override {
-        const std::string path = resolve(name);
         if (inWorkDirectory(name)) {
+            // A work file's name is its host path (see resolve).
+            std::string path(name);
             if (const ParkedDescriptors::Reused kept = parking_->reuse(path);
                 kept.descriptor >= 0) {
                 return std::make_unique<DescriptorOutputStream>(kept.descriptor, std::string(name),
-                                                                parking_, path, kept.size);
+                                                                parking_, std::move(path),
+                                                                kept.size);
             }
             // Open for reading too: it is read back through this descriptor.
             const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -836,8 +835,9 @@ public:
                 return nullptr;
             }
             return std::make_unique<DescriptorOutputStream>(descriptor, std::string(name), parking_,
-                                                            path);
+                                                            std::move(path));
         }
+        const std::string path = resolve(name);
         const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (descriptor < 0) {
             return nullptr;
@@ -852,7 +852,11 @@ public:
     }
 
     bool remove(std::string_view name) override {
-        const std::string path = resolve(name);
+        // A work file's name is its host path (see resolve): a kept one is
+        // found and deleted without a path made for it.
+        const bool work = inWorkDirectory(name);
+        const std::string resolved = work ? std::string() : resolve(name);
+        const std::string_view path = work ? name : std::string_view(resolved);
         if (parking_->isDeleted(path)) {
             errno = ENOENT;
             return false;
@@ -861,7 +865,7 @@ public:
             return true;
         }
         parking_->forget(path);
-        const bool removed = ::unlink(path.c_str()) == 0;
+        const bool removed = ::unlink(std::string(path).c_str()) == 0;
         if (removed) {
             forgetTemporary(name);
         }

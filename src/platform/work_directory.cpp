@@ -63,7 +63,7 @@ void WorkDirectory::remove() noexcept {
     forgetNames();
 }
 
-std::string WorkDirectory::fileName(std::string_view name) const {
+const std::string& WorkDirectory::fileName(std::string_view name) const {
     if (files_ == nullptr) {
         // Without the directory the name would land among the user's files.
         throw std::logic_error("work file " + std::string(name) +

@@ -40,8 +40,10 @@ public:
     const std::string& path() const { return path_; }
     // The name under which a work file called name is opened through the
     // HostFiles: the directory's path followed by safeFileName(name). Throws
-    // std::logic_error when the directory was not created.
-    std::string fileName(std::string_view name) const;
+    // std::logic_error when the directory was not created. The file name is
+    // one the directory remembers: use it before asking for another name,
+    // or take a copy.
+    const std::string& fileName(std::string_view name) const;
 
 private:
     // The last few names asked for and their file names: an array's file

@@ -27,7 +27,7 @@ constexpr std::size_t ARRAY_BUFFER_SIZE = 6 * 10'924;
 // records are first written into. Most arrays hold a few dozen records, and
 // a 64 KiB buffer made and dropped for each of them costs more than the
 // records; a larger array reads on in ARRAY_BUFFER_SIZE blocks.
-constexpr std::size_t ARRAY_FIRST_BLOCK = 6 * 682;
+constexpr std::size_t ARRAY_FIRST_BLOCK = 6 * 170;
 
 // One array file while it is written or read. Records go through the
 // buffer, so writing or reading a value is no system call of its own.
