@@ -17,44 +17,6 @@ namespace {
 // Codes in message 18 are cut to three characters.
 constexpr std::size_t EXPECTED_CODE_WIDTH = 3;
 
-// The length of the line at the start of text: up to its first CR or LF,
-// else the whole of text. Eight bytes are looked at in one step while the
-// text holds them: every byte above CR is part of the line, and the first
-// byte of the eight below 14, if any, is found exactly (a byte of 128 or
-// more is never taken for one); only such a byte is then compared with CR
-// and LF.
-std::size_t lineLength(std::string_view text) {
-    constexpr std::uint64_t ONES = 0x0101010101010101U;
-    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080U;
-    constexpr std::uint64_t BELOW = 14; // '\r' + 1
-    constexpr std::size_t WORD = sizeof(std::uint64_t);
-    std::size_t length = 0;
-    while (std::endian::native == std::endian::little && length + WORD <= text.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + length, WORD);
-        const std::uint64_t low = (word - ONES * BELOW) & ~word & HIGH_BITS;
-        if (low == 0) {
-            length += WORD;
-            continue;
-        }
-        // The bytes are in memory order from the least significant one.
-        length += static_cast<std::size_t>(std::countr_zero(low)) / 8;
-        const char character = text[length];
-        if (character == '\r' || character == '\n') {
-            return length;
-        }
-        ++length; // a control character inside the line
-    }
-    while (length < text.size()) {
-        const auto character = static_cast<unsigned char>(text[length]);
-        if (character <= '\r' && (character == '\r' || character == '\n')) {
-            break;
-        }
-        ++length;
-    }
-    return length;
-}
-
 // Up to capacity characters of the current line into text (its storage
 // kept for the next line), then the rest of the line and its line end
 // skipped. The line is taken from the source's buffer a piece at a time:

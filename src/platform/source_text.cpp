@@ -3,6 +3,8 @@
 #include "platform/signals.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace zentrav {
@@ -83,6 +85,38 @@ bool SourceText::fill() {
     return true;
 }
 
+std::size_t lineLength(std::string_view text) {
+    constexpr std::uint64_t ONES = 0x0101010101010101U;
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080U;
+    constexpr std::uint64_t BELOW = 14; // '\r' + 1
+    constexpr std::size_t WORD = sizeof(std::uint64_t);
+    std::size_t length = 0;
+    while (std::endian::native == std::endian::little && length + WORD <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + length, WORD);
+        const std::uint64_t low = (word - ONES * BELOW) & ~word & HIGH_BITS;
+        if (low == 0) {
+            length += WORD;
+            continue;
+        }
+        // The bytes are in memory order from the least significant one.
+        length += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+        const char character = text[length];
+        if (character == '\r' || character == '\n') {
+            return length;
+        }
+        ++length; // a control character inside the line
+    }
+    while (length < text.size()) {
+        const auto character = static_cast<unsigned char>(text[length]);
+        if (character <= '\r' && (character == '\r' || character == '\n')) {
+            break;
+        }
+        ++length;
+    }
+    return length;
+}
+
 void SourceText::skipRestOfLine() {
     for (;;) {
         if (position_ == limit_ && !fill()) {
@@ -93,10 +127,7 @@ void SourceText::skipRestOfLine() {
         // uses.
         const char* const start = buffer_.data() + position_;
         const char* const stop = buffer_.data() + limit_;
-        const char* end = start;
-        while (end != stop && *end != '\r' && *end != '\n') {
-            ++end;
-        }
+        const char* const end = start + lineLength({start, limit_ - position_});
         if (end == stop) {
             position_ = limit_;
             continue;

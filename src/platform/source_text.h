@@ -14,6 +14,14 @@
 
 namespace zentrav {
 
+// The length of the line at the start of text: up to its first CR or LF,
+// else the whole of text. Eight bytes are looked at in one step while the
+// text holds them: every byte above CR is part of the line, and the first
+// byte of the eight below 14, if any, is found exactly (a byte of 128 or
+// more is never taken for one); only such a byte is then compared with CR
+// and LF.
+std::size_t lineLength(std::string_view text);
+
 class SourceText {
 public:
     static constexpr std::size_t DEFAULT_CHUNK = 1 << 16;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +122,31 @@ TEST(SourceText, SkipLineDiscardsTheRestOfTheLine) {
         source.skipLine();
         EXPECT_TRUE(source.eof());
         EXPECT_EQ(source.lineNumber(), 3);
+    }
+}
+
+// The line's length found eight bytes at a time is the first CR or LF's
+// place, whatever stands around it: other control characters (the bytes
+// just below and above CR and LF), bytes of 128 and more, which borrow
+// differently, and a line end at every place of a word and past its end.
+TEST(SourceText, LineLengthStopsAtTheFirstCrOrLf) {
+    // CR and LF last.
+    const std::string bytes{'\x00', '\x01', '\x09', '\x0b', '\x0c', '\x0e', '\x1a', '\x7f',
+                            '\x80', '\x8a', '\x8d', '\xff', 'A',    'Z',    '0',    '9',
+                            ' ',    ',',    '.',    '"',    '\r',   '\n'};
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(next() % 40, ' ');
+        for (char& character : text) {
+            // Line ends are rarer than other bytes, so that long lines occur.
+            character = bytes[next() % (next() % 4 == 0 ? bytes.size() : bytes.size() - 2)];
+        }
+        const std::size_t expected = std::min(text.find_first_of("\r\n"), text.size());
+        ASSERT_EQ(lineLength(text), expected) << "round " << round;
     }
 }
 
