@@ -115,36 +115,20 @@ void Float48::roundOutsideCommonRange(long double value) {
 }
 
 std::array<std::uint8_t, 6> Float48::toBytes() const {
+    const std::uint64_t packed = toPackedBytes();
     std::array<std::uint8_t, 6> bytes{};
-    if (value_ == 0.0) {
-        return bytes;
-    }
-    const auto bits = std::bit_cast<std::uint64_t>(value_);
-    const int exponent = static_cast<int>((bits >> DOUBLE_FRACTION_BITS) & 0x7FFu) - DOUBLE_BIAS;
-    std::uint64_t fraction = (bits >> DOUBLE_SPARE_BITS) & FRACTION_MASK;
-    bytes[0] = static_cast<std::uint8_t>(exponent + EXPONENT_BIAS);
-    for (std::size_t i = 1; i <= 5; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(fraction & 0xFFu);
-        fraction >>= 8;
-    }
-    if ((bits >> 63) != 0) {
-        bytes[5] = static_cast<std::uint8_t>(bytes[5] | 0x80u);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(packed >> (8 * i));
     }
     return bytes;
 }
 
 Float48 Float48::fromBytes(const std::array<std::uint8_t, 6>& bytes) {
-    Float48 result;
-    if (bytes[0] == 0) {
-        return result;
+    std::uint64_t packed = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        packed |= std::uint64_t{bytes[i]} << (8 * i);
     }
-    std::uint64_t fraction = bytes[5] & 0x7Fu;
-    for (std::size_t i = 4; i >= 1; --i) {
-        fraction = (fraction << 8) | bytes[i];
-    }
-    result.value_ =
-        assemble((bytes[5] & 0x80u) != 0, fraction, static_cast<int>(bytes[0]) - EXPONENT_BIAS);
-    return result;
+    return fromPackedBytes(packed);
 }
 
 } // namespace zentrav

@@ -67,9 +67,40 @@ public:
     // leading 1; the top bit of byte 5 is the sign.
     std::array<std::uint8_t, 6> toBytes() const;
     static Float48 fromBytes(const std::array<std::uint8_t, 6>& bytes);
+    // The same six bytes as one 48-bit word, byte 0 in its low 8 bits: for
+    // the work files that move many records through a buffer. Any word
+    // reads as some Float48 (its top 16 bits are not looked at).
+    std::uint64_t toPackedBytes() const {
+        if (value_ == 0.0) {
+            return 0;
+        }
+        const auto bits = std::bit_cast<std::uint64_t>(value_);
+        const std::uint64_t biased = ((bits >> DOUBLE_FRACTION_BITS) & 0x7FFu) - EXPONENT_REBIAS;
+        const std::uint64_t fraction = (bits >> PACKED_SPARE_BITS) & PACKED_FRACTION_MASK;
+        return biased | fraction << 8 | (bits >> 63) << PACKED_SIGN_BIT;
+    }
+    static Float48 fromPackedBytes(std::uint64_t packed) {
+        Float48 result;
+        const std::uint64_t biased = packed & 0xFFu;
+        if (biased == 0) {
+            return result;
+        }
+        const std::uint64_t bits = ((packed >> PACKED_SIGN_BIT) & 1u) << 63 |
+                                   (biased + EXPONENT_REBIAS) << DOUBLE_FRACTION_BITS |
+                                   ((packed >> 8) & PACKED_FRACTION_MASK) << PACKED_SPARE_BITS;
+        result.value_ = std::bit_cast<double>(bits);
+        return result;
+    }
 
 private:
     static constexpr int DOUBLE_FRACTION_BITS = 52;
+    // A double's biased exponent less a Float48's (biases 1023 and 129).
+    static constexpr std::uint64_t EXPONENT_REBIAS = 1023 - 129;
+    // The 39 fraction bits kept, below the double's 52; the sign's place
+    // in the six bytes (the top bit of byte 5).
+    static constexpr int PACKED_SPARE_BITS = DOUBLE_FRACTION_BITS - 39;
+    static constexpr std::uint64_t PACKED_FRACTION_MASK = (std::uint64_t{1} << 39) - 1;
+    static constexpr int PACKED_SIGN_BIT = 47;
     // 1.5 x 2^(e + 24) as a double: e + 24 biased, and the bit below the
     // leading one. 24 is what the 64-bit significand of a long double holds
     // beyond the 40 bits kept.

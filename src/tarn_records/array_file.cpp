@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -77,21 +78,56 @@ bool createArrayFile(HostFiles& files,
     return startArrayFile(files, directory, arrayName, ArrayAccess::Write, file);
 }
 
+namespace {
+
+// A record's six bytes into place, and back.
+void putRecord(char* out, Float48 value) {
+    const std::uint64_t packed = value.toPackedBytes();
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &packed, ARRAY_RECORD_SIZE);
+    } else {
+        for (std::size_t i = 0; i < ARRAY_RECORD_SIZE; ++i) {
+            out[i] = static_cast<char>(packed >> (8 * i));
+        }
+    }
+}
+
+Float48 takeRecord(const char* in) {
+    std::uint64_t packed = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&packed, in, ARRAY_RECORD_SIZE);
+    } else {
+        for (std::size_t i = 0; i < ARRAY_RECORD_SIZE; ++i) {
+            packed |= std::uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
+        }
+    }
+    return Float48::fromPackedBytes(packed);
+}
+
+// Room for the next record: the buffer made, grown to ARRAY_BUFFER_SIZE
+// once the first block is full, then written to the file whenever full.
+void makeRoomForRecord(ArrayFile& file) {
+    if (file.buffer.empty()) {
+        file.buffer.resize(ARRAY_FIRST_BLOCK);
+    } else if (file.buffer.size() < ARRAY_BUFFER_SIZE) {
+        file.buffer.resize(ARRAY_BUFFER_SIZE);
+    } else {
+        file.output->write(file.buffer.data(), file.buffered);
+        file.buffered = 0;
+    }
+}
+
+} // namespace
+
 void writeArrayRecord(ArrayFile& file, Float48 value) {
     if (file.output == nullptr) {
         return;
     }
-    if (file.buffer.size() + ARRAY_RECORD_SIZE > ARRAY_BUFFER_SIZE) {
-        file.output->write(file.buffer.data(), file.buffer.size());
-        file.buffer.clear();
+    if (file.buffered + ARRAY_RECORD_SIZE > file.buffer.size()) {
+        makeRoomForRecord(file);
     }
-    if (file.buffer.capacity() == 0) {
-        file.buffer.reserve(ARRAY_FIRST_BLOCK);
-    }
-    const std::array<std::uint8_t, ARRAY_RECORD_SIZE> bytes = value.toBytes();
-    const std::size_t end = file.buffer.size();
-    file.buffer.resize(end + ARRAY_RECORD_SIZE);
-    std::memcpy(file.buffer.data() + end, bytes.data(), ARRAY_RECORD_SIZE);
+    putRecord(file.buffer.data() + file.buffered, value);
+    file.buffered += ARRAY_RECORD_SIZE;
     ++file.recordCount;
 }
 
@@ -134,10 +170,8 @@ bool readArrayRecord(ArrayFile& file, Float48& value) {
     if (file.filled - file.position < ARRAY_RECORD_SIZE) {
         return false;
     }
-    std::array<std::uint8_t, ARRAY_RECORD_SIZE> bytes{};
-    std::memcpy(bytes.data(), file.readAhead.get() + file.position, ARRAY_RECORD_SIZE);
+    value = takeRecord(file.readAhead.get() + file.position);
     file.position += ARRAY_RECORD_SIZE;
-    value = Float48::fromBytes(bytes);
     ++file.recordCount;
     return true;
 }
@@ -146,16 +180,16 @@ void closeArrayFile(ArrayFile& file) {
     if (file.output != nullptr) {
         // Taken out first: a failed write or close leaves no half-open file.
         std::unique_ptr<OutputStream> output = std::move(file.output);
-        if (!file.buffer.empty()) {
-            output->write(file.buffer.data(), file.buffer.size());
+        if (file.buffered != 0) {
+            output->write(file.buffer.data(), file.buffered);
         }
-        file.buffer.clear();
+        file.buffered = 0;
         output->close();
     }
     file.input.reset();
     file.readAhead.reset();
     file.readAheadSize = 0;
-    file.buffer.clear();
+    file.buffered = 0;
     file.position = 0;
     file.filled = 0;
 }

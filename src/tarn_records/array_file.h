@@ -35,7 +35,8 @@ struct ArrayFile {
     std::string name;                     // the name the file was opened under
     std::unique_ptr<OutputStream> output; // set while the file is written
     std::unique_ptr<InputStream> input;   // set while the file is read
-    std::vector<char> buffer;             // writing: records not yet written (grows as needed)
+    std::vector<char> buffer;             // writing: room for records (grows as needed)
+    std::size_t buffered = 0;             // writing: bytes of buffer holding records not yet written
     std::unique_ptr<char[]> readAhead;    // reading: readAheadSize bytes, not cleared
     std::size_t readAheadSize = 0;        // reading: ARRAY_FIRST_BLOCK, then ARRAY_BUFFER_SIZE
     std::size_t position = 0;             // reading: next unread byte of readAhead

@@ -56,6 +56,51 @@ TEST(Float48, EncodesValuesByteByByte) {
         EXPECT_EQ(value.toBytes(), c.bytes);
         EXPECT_EQ(static_cast<long double>(Float48::fromBytes(c.bytes)),
                   static_cast<long double>(value));
+        // The same bytes as one word, byte 0 lowest; what lies above the
+        // six bytes is not read.
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+            word |= std::uint64_t{c.bytes[i]} << (8 * i);
+        }
+        EXPECT_EQ(value.toPackedBytes(), word);
+        EXPECT_EQ(static_cast<long double>(Float48::fromPackedBytes(word | 0xABCD'0000'0000'0000u)),
+                  static_cast<long double>(value));
+    }
+}
+
+// Every six bytes with a non-zero exponent byte are one Float48, and encode
+// back to themselves: at every exponent, both signs, fractions at their
+// ends and at random.
+TEST(Float48, EveryEncodingDecodesAndEncodesBackToItself) {
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    constexpr std::uint64_t FRACTION_MASK = (std::uint64_t{1} << 39) - 1;
+    for (std::uint64_t exponent = 1; exponent <= 0xFF; ++exponent) {
+        for (int round = 0; round < 200; ++round) {
+            const std::uint64_t fraction = round == 0   ? 0
+                                           : round == 1 ? FRACTION_MASK
+                                                        : next() & FRACTION_MASK;
+            const std::uint64_t sign = static_cast<std::uint64_t>(round & 1) << 47;
+            const std::uint64_t word = exponent | fraction << 8 | sign;
+            Bytes bytes{};
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
+            }
+            const Float48 decoded = Float48::fromBytes(bytes);
+            ASSERT_EQ(decoded.toBytes(), bytes) << std::hex << word;
+            ASSERT_EQ(Float48::fromPackedBytes(word).toPackedBytes(), word) << std::hex << word;
+            // The value the bytes stand for: sign x (1 + fraction / 2^39) x 2^(exponent - 129).
+            const long double expected =
+                std::ldexp(1.0L + std::ldexp(static_cast<long double>(fraction), -39),
+                           static_cast<int>(exponent) - 129) *
+                (sign != 0 ? -1.0L : 1.0L);
+            ASSERT_EQ(static_cast<long double>(decoded), expected) << std::hex << word;
+        }
     }
 }
 
