@@ -2,7 +2,10 @@
 
 #include "dxf_writer/translation.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace zentrav {
@@ -11,6 +14,26 @@ namespace {
 
 constexpr long double QUARTER_TURN = 1.5707963L; // radians, the angle of a view turned upright
 constexpr long double MATCH_SCALE = 0.1L;        // elements match within 0.00001
+
+// A matrix's bytes, a word for each element.
+using MatrixWords = std::array<std::uint64_t, 9>;
+static_assert(sizeof(Matrix3) == sizeof(MatrixWords));
+
+// The identity's bytes: the matrix the top view is given.
+const MatrixWords IDENTITY_WORDS = std::bit_cast<MatrixWords>(identityMatrix());
+
+// Whether the matrix holds exactly the identity's bytes, and so exactly its
+// values: every difference from the identity is then 0, within any
+// tolerance. The test of a few words that answers the usual case, the top
+// view's untouched matrix, without the tolerance's nine comparisons.
+bool holdsIdentity(const Matrix3& matrix) {
+    const MatrixWords words = std::bit_cast<MatrixWords>(matrix);
+    std::uint64_t differences = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        differences |= words[i] ^ IDENTITY_WORDS[i];
+    }
+    return differences == 0;
+}
 
 bool isTableIndex(int viewIndex) {
     return viewIndex >= 0 && viewIndex <= MAX_VIEWS;
@@ -95,6 +118,9 @@ bool isIdentityView(const TarnToDxfTranslation& translation, int viewIndex) {
         return false;
     }
     const Matrix3& matrix = entryAt(translation, viewIndex).matrix;
+    if (holdsIdentity(matrix)) {
+        return true;
+    }
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             const long double unit = i == j ? 1.0L : 0.0L;

@@ -181,7 +181,26 @@ constexpr int COUNT_SCREEN_ROW = 14 + COUNT_WINDOW_ROW - 1;
 constexpr std::size_t COUNT_ROW_WIDTH = 40;
 constexpr std::string_view COUNT_LABEL = "Entity count: ";
 constexpr std::size_t COUNT_FIELD = 5; // the count right-aligned in 5 columns, or wider
-constexpr std::int32_t LARGEST_IN_FIELD = 100'000; // the first count wider than the field
+// The two digits of each number 0 to 99, "00" to "99".
+constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+constexpr std::size_t WIDEST_COUNT = 10; // the digits of 2147483647
+
+// The columns a count takes: the field's five, or its digits when it has
+// more. One test for a count that fits.
+std::size_t countWidth(std::uint32_t count) {
+    std::size_t width = COUNT_FIELD;
+    for (std::uint32_t bound = 100'000; width < WIDEST_COUNT && count >= bound; bound *= 10) {
+        ++width;
+    }
+    return width;
+}
 
 // The row as the label written at column 1 leaves it: the label, and the
 // rest of the row cleared, in the label's colour.
@@ -196,16 +215,20 @@ constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> countRowTemplate() {
 }
 constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> COUNT_ROW = countRowTemplate();
 
-// The row as a count that fits the field leaves it, before its digits: the
-// field's five columns blank in the count's colour.
-constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> countFieldTemplate() {
-    std::array<ScreenCell, COUNT_ROW_WIDTH> row = countRowTemplate();
-    for (std::size_t i = 0; i < COUNT_FIELD; ++i) {
-        row[COUNT_LABEL.size() + i] = {' ', LIGHT_GREEN};
+// The row as a count of each width (5 to 10 columns) leaves it, before its
+// digits: the count's columns blank in the count's colour.
+using CountRow = std::array<ScreenCell, COUNT_ROW_WIDTH>;
+constexpr std::array<CountRow, WIDEST_COUNT - COUNT_FIELD + 1> COUNT_FIELD_ROWS = [] {
+    std::array<CountRow, WIDEST_COUNT - COUNT_FIELD + 1> rows{};
+    for (std::size_t width = COUNT_FIELD; width <= WIDEST_COUNT; ++width) {
+        CountRow& row = rows[width - COUNT_FIELD];
+        row = countRowTemplate();
+        for (std::size_t i = 0; i < width; ++i) {
+            row[COUNT_LABEL.size() + i] = {' ', LIGHT_GREEN};
+        }
     }
-    return row;
-}
-constexpr std::array<ScreenCell, COUNT_ROW_WIDTH> COUNT_FIELD_ROW = countFieldTemplate();
+    return rows;
+}();
 
 // The screen goes to the terminal every this many counts.
 constexpr std::int32_t COUNT_REFRESH_INTERVAL = 4096;
@@ -215,16 +238,29 @@ constexpr std::int32_t COUNT_REFRESH_INTERVAL = 4096;
 void showEntityCount(Console& console, std::int32_t count) {
     ScreenCell* const row = &console.screen.at(1, COUNT_SCREEN_ROW);
     ScreenCell* const field = row + COUNT_LABEL.size();
-    if (count >= 0 && count < LARGEST_IN_FIELD) {
-        // The usual count, which fits the field: its digits from the right
-        // over the blank field. This runs once for every entity.
-        std::copy(COUNT_FIELD_ROW.begin(), COUNT_FIELD_ROW.end(), row);
+    if (count >= 0) {
+        // The count's digits from the right, two at a time, over its
+        // columns blanked in its colour. This runs once for every entity.
         auto rest = static_cast<std::uint32_t>(count);
-        ScreenCell* cell = field + COUNT_FIELD;
-        do {
-            (--cell)->character = static_cast<std::uint8_t>('0' + rest % 10);
-            rest /= 10;
-        } while (rest != 0);
+        const std::size_t width = countWidth(rest);
+        const CountRow& blank = COUNT_FIELD_ROWS[width - COUNT_FIELD];
+        std::copy(blank.begin(), blank.end(), row);
+        ScreenCell* cell = field + width;
+        const auto put = [&cell](char digit) {
+            (--cell)->character = static_cast<std::uint8_t>(digit);
+        };
+        while (rest >= 100) {
+            const std::size_t pair = 2 * (rest % 100);
+            rest /= 100;
+            put(DIGIT_PAIRS[pair + 1]);
+            put(DIGIT_PAIRS[pair]);
+        }
+        if (rest >= 10) {
+            put(DIGIT_PAIRS[2 * rest + 1]);
+            put(DIGIT_PAIRS[2 * rest]);
+        } else {
+            put(static_cast<char>('0' + rest));
+        }
     } else {
         std::copy(COUNT_ROW.begin(), COUNT_ROW.end(), row);
         char number[12];

@@ -10,10 +10,10 @@ void clearTarnEntity(TarnEntity& entity) {
     // The values of a fresh record (TarnEntity{}) set in place: the numbers
     // stored as constants (the reals and the integers of x to n are all
     // zero), the strings emptied so that they keep their buffers, the layer
-    // name "0" put in without a call.
+    // name "0" put in without a call, the line type named by none.
     entity.layerName.clear();
     entity.layerName.push_back('0');
-    entity.lineTypeName.clear();
+    entity.lineTypeName = {};
     entity.view = 1;
     entity.viewIndex = 0;
     entity.colour = 0;
@@ -28,8 +28,16 @@ void clearTarnEntity(TarnEntity& entity) {
     entity.z = {};
     entity.w = {};
     entity.n = {};
-    for (std::string& line : entity.text) {
-        line.clear();
+    // Only text statements fill text lines: the lines are looked at all at
+    // once and emptied only when one of them holds something.
+    std::size_t textLength = 0;
+    for (const std::string& line : entity.text) {
+        textLength |= line.size();
+    }
+    if (textLength != 0) {
+        for (std::string& line : entity.text) {
+            line.clear();
+        }
     }
     entity.code = CODE_NONE;
     entity.count = 0;

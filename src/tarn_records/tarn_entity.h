@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zentrav {
 
@@ -67,8 +68,10 @@ constexpr std::size_t MAX_TEXT = 79; // characters of one text line or name
 // below (clearTarnEntity); the readers fill what the statement gives and
 // normalisation settles the attributes and names.
 struct TarnEntity {
-    std::string layerName = "0";  // "L" + level after normalisation, at most 12 characters
-    std::string lineTypeName;     // "CONTINUOUS", "DASHED", "CENTER" or "HIDDEN"
+    std::string layerName = "0"; // "L" + level after normalisation, at most 12 characters
+    // "CONTINUOUS", "DASHED", "CENTER" or "HIDDEN" after normalisation: a
+    // view of the name's constant, so that naming it costs no copy.
+    std::string_view lineTypeName;
     std::int16_t view = 1;        // TARN view number
     std::int16_t viewIndex = 0;   // position of view in the view table, 1 to viewCount
     std::int16_t colour = 0;      // DXF colour number after normalisation

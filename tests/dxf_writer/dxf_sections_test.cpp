@@ -158,7 +158,7 @@ TarnEntity onLevel(int level, std::string_view lineTypeName, int colour) {
     TarnEntity entity;
     entity.level = static_cast<std::int16_t>(level);
     entity.layerName = "L" + std::to_string(level);
-    entity.lineTypeName = std::string(lineTypeName);
+    entity.lineTypeName = lineTypeName; // the callers name constants
     entity.colour = static_cast<std::int16_t>(colour);
     return entity;
 }

@@ -7,7 +7,9 @@
 #include "writer_rig.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <random>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,80 @@ TEST(Views, IdentityTestAllowsOnlyTinyDifferences) {
     EXPECT_EQ(findView(rig.translation, 3), off);
     EXPECT_EQ(findView(rig.translation, 1), 1);
     EXPECT_EQ(findView(rig.translation, 4), 0);
+}
+
+// The identity test's answer, element by element within the stored
+// tolerance, whatever shortcut the test takes.
+bool withinToleranceOfIdentity(const Matrix3& matrix) {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const long double difference = value(matrix.m[i][j]) - (i == j ? 1.0L : 0.0L);
+            if (std::fabs(difference) >= STORED_NEAR_ZERO) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Matrices at, near and across the tolerance from the identity, one element
+// or several away, and the top view's matrix changed and put back between
+// tests: each answer is the tolerant comparison's, never one kept from an
+// earlier matrix.
+TEST(Views, IdentityTestAgreesWithTheToleranceOnEveryMatrix) {
+    WriterRig rig;
+    const int view = rig.defineView(2, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}});
+    Matrix3& matrix = rig.translation.viewTable[static_cast<std::size_t>(view)].matrix;
+    const auto expectAgreement = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(isIdentityView(rig.translation, view), withinToleranceOfIdentity(matrix));
+    };
+    EXPECT_TRUE(isIdentityView(rig.translation, view));
+
+    // Each element in turn just inside, at and just outside the tolerance,
+    // on both sides, then back to its identity value.
+    const long double offsets[] = {STORED_NEAR_ZERO * 0.999L, STORED_NEAR_ZERO,
+                                   STORED_NEAR_ZERO * 1.001L, 1e-300L, 0.5L};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const long double unit = i == j ? 1.0L : 0.0L;
+            for (const long double offset : offsets) {
+                for (const long double sign : {1.0L, -1.0L}) {
+                    matrix.m[i][j] = Float48(unit + sign * offset);
+                    expectAgreement("one element moved");
+                }
+            }
+            matrix.m[i][j] = Float48(unit);
+            EXPECT_TRUE(isIdentityView(rig.translation, view));
+        }
+    }
+
+    // Random matrices: every element moved by up to three tolerances.
+    std::mt19937_64 random(20261222);
+    std::uniform_real_distribution<double> spread(-3.0, 3.0);
+    int identities = 0;
+    for (int round = 0; round < 2000; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const long double unit = i == j ? 1.0L : 0.0L;
+                const bool moved = round % 3 != 0 || (i + j + round) % 4 == 0;
+                matrix.m[i][j] = Float48(moved ? unit + spread(random) * STORED_NEAR_ZERO : unit);
+            }
+        }
+        identities += withinToleranceOfIdentity(matrix) ? 1 : 0;
+        expectAgreement("random");
+    }
+    EXPECT_GT(identities, 0); // the rounds reach both answers
+    EXPECT_LT(identities, 2000);
+
+    // The top view's matrix turned and put back: the answer follows it.
+    Matrix3& top = rig.translation.viewTable[1].matrix;
+    top.m[0][1] = Float48(1.0L);
+    EXPECT_FALSE(isIdentityView(rig.translation, 1));
+    EXPECT_FALSE(viewAllowsOutput(rig.translation, 1, false));
+    top = identityMatrix();
+    EXPECT_TRUE(isIdentityView(rig.translation, 1));
+    EXPECT_TRUE(viewAllowsOutput(rig.translation, 1, false));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ std::string attributes(const TarnEntity& entity) {
     return "view " + std::to_string(entity.view) + "/" + std::to_string(entity.viewIndex) +
            " colour " + std::to_string(entity.colour) + " level " + std::to_string(entity.level) +
            " " + entity.layerName + " type " + std::to_string(entity.lineType) + " " +
-           entity.lineTypeName + " group " + std::to_string(entity.groupNumber) + "/" +
+           std::string(entity.lineTypeName) + " group " + std::to_string(entity.groupNumber) + "/" +
            std::to_string(entity.memberNumber) + " pen " + std::to_string(entity.pen) + " width " +
            std::to_string(entity.lineWidth);
 }

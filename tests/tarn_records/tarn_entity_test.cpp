@@ -16,7 +16,7 @@ namespace {
 void dirty(TarnEntity& entity) {
     const std::string longName(40, 'Q');
     entity.layerName = longName;
-    entity.lineTypeName = longName;
+    entity.lineTypeName = "HIDDEN"; // a view of a constant, as the parser sets it
     entity.view = 7;
     entity.viewIndex = 3;
     entity.colour = 12;
@@ -100,6 +100,31 @@ TEST(TarnEntity, ClearingGivesEveryFieldOfAFreshRecord) {
     TarnEntity unused;
     clearTarnEntity(unused);
     expectFresh(unused);
+}
+
+// A statement that filled some of the text lines, any of them, one
+// character or a full line: clearing empties each one, the others staying
+// empty.
+TEST(TarnEntity, ClearingEmptiesWhicheverTextLinesWereFilled) {
+    struct Case {
+        std::size_t first; // the lines first to last are filled
+        std::size_t last;
+        std::size_t length;
+    };
+    constexpr Case CASES[] = {
+        {0, 0, 1}, {9, 9, 1}, {4, 4, MAX_TEXT}, {0, 2, 12}, {3, 9, MAX_TEXT}, {0, 9, 1},
+    };
+    TarnEntity entity;
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(testing::Message() << c.first << " to " << c.last);
+        clearTarnEntity(entity);
+        for (std::size_t i = c.first; i <= c.last; ++i) {
+            entity.text[i].assign(c.length, 'T');
+        }
+        entity.count = static_cast<std::int16_t>(c.last);
+        clearTarnEntity(entity);
+        expectFresh(entity);
+    }
 }
 
 } // namespace
