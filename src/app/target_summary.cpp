@@ -1,9 +1,10 @@
 #include "app/target_summary.h"
 
+#include "app/crypto_library.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
-#include <openssl/evp.h>
 #include <unistd.h>
 #include <vector>
 
@@ -154,7 +155,8 @@ private:
 };
 
 struct DigestDeleter {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    const CryptoLibrary* crypto;
+    void operator()(EVP_MD_CTX* context) const { crypto->EVP_MD_CTX_free(context); }
 };
 
 std::string hexOf(const unsigned char* bytes, unsigned int size) {
@@ -176,8 +178,15 @@ TargetSummary summarizeTarget(const std::string& hostPath, TargetFormat format) 
     if (descriptor < 0) {
         return summary;
     }
-    const std::unique_ptr<EVP_MD_CTX, DigestDeleter> digest(EVP_MD_CTX_new());
-    if (digest == nullptr || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1) {
+    const CryptoLibrary* const crypto = cryptoLibrary();
+    if (crypto == nullptr) {
+        ::close(descriptor);
+        return summary;
+    }
+    const std::unique_ptr<EVP_MD_CTX, DigestDeleter> digest(crypto->EVP_MD_CTX_new(),
+                                                            DigestDeleter{crypto});
+    if (digest == nullptr ||
+        crypto->EVP_DigestInit_ex(digest.get(), crypto->EVP_sha256(), nullptr) != 1) {
         ::close(descriptor);
         return summary;
     }
@@ -194,14 +203,14 @@ TargetSummary summarizeTarget(const std::string& hostPath, TargetFormat format) 
             break;
         }
         const auto size = static_cast<std::size_t>(count);
-        EVP_DigestUpdate(digest.get(), buffer.data(), size);
+        crypto->EVP_DigestUpdate(digest.get(), buffer.data(), size);
         counter.take({buffer.data(), size});
         summary.bytes += count;
     }
     ::close(descriptor);
     unsigned char value[EVP_MAX_MD_SIZE];
     unsigned int valueSize = 0;
-    if (failed || EVP_DigestFinal_ex(digest.get(), value, &valueSize) != 1) {
+    if (failed || crypto->EVP_DigestFinal_ex(digest.get(), value, &valueSize) != 1) {
         return TargetSummary{};
     }
     counter.finish();
