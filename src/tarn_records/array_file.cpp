@@ -80,11 +80,17 @@ bool createArrayFile(HostFiles& files,
 
 namespace {
 
-// A record's six bytes into place, and back.
+// A record's six bytes into place, and back. On this host's byte order the
+// word's low four bytes and its next two are moved as two integers of
+// their own: a word read back whole from two smaller stores would wait for
+// both.
 void putRecord(char* out, Float48 value) {
     const std::uint64_t packed = value.toPackedBytes();
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &packed, ARRAY_RECORD_SIZE);
+        const auto low = static_cast<std::uint32_t>(packed);
+        const auto high = static_cast<std::uint16_t>(packed >> 32);
+        std::memcpy(out, &low, sizeof low);
+        std::memcpy(out + sizeof low, &high, sizeof high);
     } else {
         for (std::size_t i = 0; i < ARRAY_RECORD_SIZE; ++i) {
             out[i] = static_cast<char>(packed >> (8 * i));
@@ -95,7 +101,11 @@ void putRecord(char* out, Float48 value) {
 Float48 takeRecord(const char* in) {
     std::uint64_t packed = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&packed, in, ARRAY_RECORD_SIZE);
+        std::uint32_t low = 0;
+        std::uint16_t high = 0;
+        std::memcpy(&low, in, sizeof low);
+        std::memcpy(&high, in + sizeof low, sizeof high);
+        packed = low | std::uint64_t{high} << 32;
     } else {
         for (std::size_t i = 0; i < ARRAY_RECORD_SIZE; ++i) {
             packed |= std::uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
@@ -106,7 +116,8 @@ Float48 takeRecord(const char* in) {
 
 // Room for the next record: the buffer made, grown to ARRAY_BUFFER_SIZE
 // once the first block is full, then written to the file whenever full.
-void makeRoomForRecord(ArrayFile& file) {
+// Out of line: the record's own path then needs no saved registers.
+[[gnu::noinline]] void makeRoomForRecord(ArrayFile& file) {
     if (file.buffer.empty()) {
         file.buffer.resize(ARRAY_FIRST_BLOCK);
     } else if (file.buffer.size() < ARRAY_BUFFER_SIZE) {
