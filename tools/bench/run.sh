@@ -9,8 +9,9 @@
 # /usr/bin/time -v. Prints one row per program and size: median seconds,
 # source MB/s, the median of the run-by-run ratios to the floor, peak memory,
 # and microseconds per statement or entity; then whether the time per item
-# held from the smallest size to the largest, and the SHA-256 of each
-# translation's output.
+# held from the smallest size to the largest (as measured, and with the
+# program's start, the time of a one-item drawing, taken off), and the
+# SHA-256 of each translation's output.
 #
 #   tools/bench/run.sh [SIZE ...]          default sizes: 100000 1000000
 #
@@ -169,6 +170,32 @@ measure() {
     fi
 }
 
+# The program's start: the median time of a translation of a one-item
+# drawing, so that the time per item can also be compared without it (a
+# floor that does next to nothing per item pays such a start too).
+declare -A START
+measure_start() {
+    local direction=$1 source=$2
+    shift 2
+    local times=""
+    for ((run = 1; run <= RUNS; run++)); do
+        rm -f "$WORK/out"
+        run_once "$@" "$source" "$WORK/out"
+        times+=" $SECONDS_TAKEN"
+    done
+    rm -f "$WORK/out" "$source"
+    # shellcheck disable=SC2086
+    START["$direction"]=$(median $times)
+}
+if [ "$ONLY" != dxf ]; then
+    "$TOOLS/bench_generate" tarn 1 "$WORK/T1.TRN"
+    measure_start "TARN to DXF" "$WORK/T1.TRN" "$ZENTRAV" --tarn-to-dxf
+fi
+if [ "$ONLY" != tarn ]; then
+    "$TOOLS/bench_generate" dxf 1 "$WORK/D1.DXF"
+    measure_start "DXF to TARN" "$WORK/D1.DXF" "$ZENTRAV" --dxf-to-tarn
+fi
+
 for size in "${SIZES[@]}"; do
     if [ "$ONLY" != dxf ]; then
         "$TOOLS/bench_generate" tarn "$size" "$WORK/T$size.TRN"
@@ -209,8 +236,11 @@ if [ "$first" != "$last" ]; then
     for direction in "TARN to DXF" "DXF to TARN"; do
         if [ -n "${PER_ITEM["$direction $first"]:-}" ]; then
             awk -v d="$direction" -v a="${PER_ITEM["$direction $first"]}" \
-                -v b="${PER_ITEM["$direction $last"]}" -v f="$first" -v l="$last" 'BEGIN {
-                printf "%s: time per item at %d is %.2f times that at %d\n", d, l, b / a, f }'
+                -v b="${PER_ITEM["$direction $last"]}" -v f="$first" -v l="$last" \
+                -v s="${START["$direction"]}" 'BEGIN {
+                printf "%s: time per item at %d is %.2f times that at %d; %.2f with the start", d, l, b / a, f,
+                    (b - s / l) / (a - s / f)
+                printf " (%.4f s, a one-item drawing) taken off both\n", s }'
         fi
     done
     echo
