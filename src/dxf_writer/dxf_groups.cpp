@@ -37,33 +37,6 @@ void writeRealGroup(TextWriter& file, int code, long double value) {
     writeGroup(file, [&](char* out) { return putRealGroup(out, code, value); });
 }
 
-char* putPointGroups(const TarnToDxfTranslation& translation,
-                     char* out,
-                     int k,
-                     long double x,
-                     long double y,
-                     long double z) {
-    out = putRealGroup(out, 10 + k, x);
-    out = putRealGroup(out, 20 + k, y);
-    if (translation.options.outputDims == 3) {
-        out = putRealGroup(out, 30 + k, z);
-    }
-    return out;
-}
-
-char* putPointGroups3d(char* out, int k, long double x, long double y, long double z) {
-    out = putRealGroup(out, 10 + k, x);
-    out = putRealGroup(out, 20 + k, y);
-    return putRealGroup(out, 30 + k, z);
-}
-
-char* putElevation(const TarnToDxfTranslation& translation, char* out, long double z) {
-    if (translation.options.outputDims == 4 && !isNearZero(z)) {
-        out = putRealGroup(out, 38, z);
-    }
-    return out;
-}
-
 char* putExtrusion(const TarnToDxfTranslation& translation, char* out, int viewIndex) {
     if (viewIndex < 0 || viewIndex > MAX_VIEWS) {
         return out;

@@ -5,7 +5,9 @@
 // and the extrusion direction of an entity drawn in a view other than the
 // top view. Each call appends whole lines to a buffered text file.
 
+#include "common/geometry.h"
 #include "common/number_format.h"
+#include "dxf_writer/translation.h"
 #include "platform/text_writer.h"
 
 #include <algorithm>
@@ -88,14 +90,6 @@ void writeRealGroup(TextWriter& file, int code, long double value);
 
 // putPointGroups, putPointGroups3d, putElevation and putExtrusion make in
 // place what the write functions below write (room: 3 groups each).
-char* putPointGroups(const TarnToDxfTranslation& translation,
-                     char* out,
-                     int k,
-                     long double x,
-                     long double y,
-                     long double z);
-char* putPointGroups3d(char* out, int k, long double x, long double y, long double z);
-char* putElevation(const TarnToDxfTranslation& translation, char* out, long double z);
 char* putExtrusion(const TarnToDxfTranslation& translation, char* out, int viewIndex);
 
 // Point k of an entity (0 for the first): groups 10 + k and 20 + k, and
@@ -116,5 +110,35 @@ void writeElevation(const TarnToDxfTranslation& translation, TextWriter& file, l
 // normalised; nothing when that axis is the default (0, 0, 1). The caller
 // decides whether the view is written in an entity coordinate system.
 void writeExtrusion(const TarnToDxfTranslation& translation, TextWriter& file, int viewIndex);
+
+// putPointGroups, putPointGroups3d and putElevation are inline: a
+// coordinate passed to a function goes through memory as an 80-bit real,
+// which this host stores and loads slowly, and these run for every point.
+inline char* putPointGroups(const TarnToDxfTranslation& translation,
+                            char* out,
+                            int k,
+                            long double x,
+                            long double y,
+                            long double z) {
+    out = putRealGroup(out, 10 + k, x);
+    out = putRealGroup(out, 20 + k, y);
+    if (translation.options.outputDims == 3) {
+        out = putRealGroup(out, 30 + k, z);
+    }
+    return out;
+}
+
+inline char* putPointGroups3d(char* out, int k, long double x, long double y, long double z) {
+    out = putRealGroup(out, 10 + k, x);
+    out = putRealGroup(out, 20 + k, y);
+    return putRealGroup(out, 30 + k, z);
+}
+
+inline char* putElevation(const TarnToDxfTranslation& translation, char* out, long double z) {
+    if (translation.options.outputDims == 4 && !isNearZero(z)) {
+        out = putRealGroup(out, 38, z);
+    }
+    return out;
+}
 
 } // namespace zentrav
