@@ -29,7 +29,8 @@ struct RememberedKeyword {
     bool recognised = false; // false: message 5
     bool filled = false;     // letters and answer come from a real look-up
 };
-constexpr int REMEMBERED_KEYWORD_BITS = 6; // 64 answers, direct-mapped by a hash of the letters
+constexpr int REMEMBERED_KEYWORD_BITS = 6;   // 64 answers, direct-mapped by a hash of the letters
+constexpr int REMEMBERED_QUALIFIER_BITS = 4; // 16 answers for the SET form's qualifiers
 
 struct TarnToDxfTranslation {
     ShellState& shell;           // messages, host files, source and target text
@@ -50,6 +51,8 @@ struct TarnToDxfTranslation {
     bool textSeen = false;          // the source holds text-like statements
     bool graphicsSeen = false;      // the source holds graphic statements
     std::array<RememberedKeyword, std::size_t{1} << REMEMBERED_KEYWORD_BITS> rememberedKeywords{};
+    std::array<RememberedKeyword, std::size_t{1} << REMEMBERED_QUALIFIER_BITS>
+        rememberedQualifiers{};
     TurnMemo turns{}; // cosines and sines of the text angles met so far
 };
 

@@ -268,7 +268,7 @@ std::optional<StatementCode> lookUp(const std::array<KeywordRule, N>& rules,
 // The rest of a SET form up to its first ",": the qualifier, stored from
 // position 4 on. A "T" directly after the keyword (the T of TEXT...) is not
 // stored, so SET TEXTHEIGHT is classified by EXTHE.
-std::optional<StatementCode> classifyQualifiedSet(SourceText& source, KeywordBuffer& keyword) {
+void readQualifier(SourceText& source, KeywordBuffer& keyword) {
     const std::size_t keywordLetters = keyword.stored;
     // The characters the buffer holds first, the same steps as below: the
     // rest, if the buffer ends before the "," or the line end, one by one.
@@ -299,8 +299,17 @@ std::optional<StatementCode> classifyQualifiedSet(SourceText& source, KeywordBuf
             keyword.store(character);
         }
     }
+}
+
+// The qualifier table's answer for the letters after "SET".
+std::optional<StatementCode> lookUpQualifier(const KeywordBuffer& keyword) {
     return lookUp(QUALIFIER_RULES, PACKED_QUALIFIER_RULES, QUALIFIER_RANGES,
                   keyword.text().substr(3));
+}
+
+std::optional<StatementCode> classifyQualifiedSet(SourceText& source, KeywordBuffer& keyword) {
+    readQualifier(source, keyword);
+    return lookUpQualifier(keyword);
 }
 
 // REM and its kin: up to three more characters on the line; the first of
@@ -517,20 +526,38 @@ std::uint64_t packKeyword(const KeywordBuffer& keyword) {
     }
 }
 
-// The keyword table's answer, from the translation's remembered answers
+// A table's answer for the keyword's letters, from the remembered answers
 // when the same letters were looked up last in their slot.
-const RememberedKeyword& lookUpKeyword(TarnToDxfTranslation& translation,
-                                       const KeywordBuffer& keyword) {
+template <std::size_t N, typename LookUp>
+const RememberedKeyword& remembered(std::array<RememberedKeyword, N>& answers,
+                                    const KeywordBuffer& keyword,
+                                    LookUp lookUpLetters) {
+    static_assert(std::has_single_bit(N));
     const std::uint64_t packed = packKeyword(keyword);
     constexpr std::uint64_t SPREAD = 0x9E3779B97F4A7C15u; // odd: all letters reach the top bits
-    RememberedKeyword& slot =
-        translation.rememberedKeywords[(packed * SPREAD) >> (64 - REMEMBERED_KEYWORD_BITS)];
+    RememberedKeyword& slot = answers[(packed * SPREAD) >> (64 - std::countr_zero(N))];
     if (!slot.filled || slot.letters != packed) {
-        const std::optional<StatementCode> code =
-            lookUp(KEYWORD_RULES, PACKED_KEYWORD_RULES, KEYWORD_RANGES, keyword.text());
+        const std::optional<StatementCode> code = lookUpLetters(keyword);
         slot = RememberedKeyword{packed, code.value_or(CODE_NONE), code.has_value(), true};
     }
     return slot;
+}
+
+const RememberedKeyword& lookUpKeyword(TarnToDxfTranslation& translation,
+                                       const KeywordBuffer& keyword) {
+    return remembered(translation.rememberedKeywords, keyword, [](const KeywordBuffer& letters) {
+        return lookUp(KEYWORD_RULES, PACKED_KEYWORD_RULES, KEYWORD_RANGES, letters.text());
+    });
+}
+
+// The qualified SET form's code: the qualifier read on, then the
+// qualifier table's answer, remembered like the keywords'.
+std::optional<StatementCode> classifyRememberedSet(TarnToDxfTranslation& translation,
+                                                   KeywordBuffer& keyword) {
+    readQualifier(translation.shell.sourceText, keyword);
+    const RememberedKeyword& answer =
+        remembered(translation.rememberedQualifiers, keyword, lookUpQualifier);
+    return answer.recognised ? std::optional<StatementCode>(answer.code) : std::nullopt;
 }
 
 // The classification of a keyword whose table answer is code: the SET
@@ -570,7 +597,9 @@ StatementCode readStatementCode(TarnToDxfTranslation& translation) {
         // A code of 0 or more is the statement's; the SET and remark forms
         // read on.
         classified = answer.code >= 0 ? answer.code
-                                      : finishClassifying(shell.sourceText, keyword, answer.code);
+                     : answer.code == QUALIFIED_SET
+                         ? classifyRememberedSet(translation, keyword)
+                         : finishClassifying(shell.sourceText, keyword, answer.code);
     }
     if (!classified) {
         reportMessage(shell, 5, keyword.text(), " ");

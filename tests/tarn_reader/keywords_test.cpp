@@ -96,6 +96,43 @@ TEST_P(KeywordCases, CodeMessageAndWhereTheFieldsStart) {
     }
 }
 
+// The same cases met again and again in one translation, whose remembered
+// keywords and SET qualifiers then answer most of them: each keeps its own
+// code, message and fields, in any order, the blank line excepted (a source
+// line of its own cannot follow another statement's line unread).
+TEST_P(KeywordCases, MetAgainInOneTranslationTheyReadAlike) {
+    std::vector<const KeywordCase*> order;
+    const std::size_t count = std::size(KEYWORD_CASES);
+    for (std::size_t round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const KeywordCase& c =
+                KEYWORD_CASES[round == 1 ? count - 1 - i : (i * 7 + round) % count];
+            if (!c.line.empty()) {
+                order.push_back(&c);
+            }
+        }
+    }
+    std::string source;
+    for (const KeywordCase* c : order) {
+        source.append(c->line).append("\r\n");
+    }
+    TarnReaderRig rig;
+    rig.source(source, GetParam());
+    std::size_t messages = 0;
+    for (const KeywordCase* c : order) {
+        SCOPED_TRACE(c->name);
+        EXPECT_EQ(readStatementCode(rig.translation), c->code);
+        if (!c->message.empty()) {
+            ++messages;
+            ASSERT_EQ(rig.messages.size(), messages);
+            EXPECT_EQ(rig.messages.back().text, c->message);
+        }
+        ASSERT_EQ(rig.messages.size(), messages);
+        EXPECT_EQ(restOfLine(rig.shell().sourceText), c->rest);
+        rig.shell().sourceText.skipLine();
+    }
+}
+
 // Reader chunks of one byte and of seven bytes cut the statements at every
 // place; the whole buffer at once cuts none.
 INSTANTIATE_TEST_SUITE_P(ChunkSizes,
