@@ -127,16 +127,6 @@ constexpr bool EXTENDED_LAYOUT =
 constexpr int EXTENDED_BIAS = 16383;
 constexpr std::uint64_t SCALED_DIGITS_LIMIT = 1'000'000'000'000'000'000; // 10^18
 
-// "00" to "99", for writing two digits at a time.
-constexpr std::array<char, 200> DIGIT_PAIRS = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
 // 10^0 to 10^19.
 constexpr std::array<std::uint64_t, 20> POWERS_OF_TEN_64 = [] {
     std::array<std::uint64_t, 20> powers{};

@@ -4,10 +4,22 @@
 // sign), integers plain (TARN) or right-aligned in 6 (DXF), and the DXF
 // group-code line.
 
+#include <array>
 #include <cstddef>
 #include <string>
 
 namespace zentrav {
+
+// "00" to "99", for writing two digits at a time: the two digits of n at
+// 2 n and 2 n + 1.
+inline constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
 
 // Appends value as fixed point with 6 decimals in at least 8 characters:
 // the exact binary value rounded to 6 decimals, a half away from zero; a

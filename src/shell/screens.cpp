@@ -1,5 +1,7 @@
 #include "shell/screens.h"
 
+#include "common/number_format.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -181,15 +183,6 @@ constexpr int COUNT_SCREEN_ROW = 14 + COUNT_WINDOW_ROW - 1;
 constexpr std::size_t COUNT_ROW_WIDTH = 40;
 constexpr std::string_view COUNT_LABEL = "Entity count: ";
 constexpr std::size_t COUNT_FIELD = 5; // the count right-aligned in 5 columns, or wider
-// The two digits of each number 0 to 99, "00" to "99".
-constexpr std::array<char, 200> DIGIT_PAIRS = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
 constexpr std::size_t WIDEST_COUNT = 10; // the digits of 2147483647
 
 // The columns a count takes: the field's five, or its digits when it has
