@@ -115,20 +115,13 @@ void Float48::roundOutsideCommonRange(long double value) {
 }
 
 std::array<std::uint8_t, 6> Float48::toBytes() const {
-    const std::uint64_t packed = toPackedBytes();
-    std::array<std::uint8_t, 6> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<std::uint8_t>(packed >> (8 * i));
-    }
-    return bytes;
+    std::array<char, 6> bytes{};
+    writeBytes(bytes.data());
+    return std::bit_cast<std::array<std::uint8_t, 6>>(bytes);
 }
 
 Float48 Float48::fromBytes(const std::array<std::uint8_t, 6>& bytes) {
-    std::uint64_t packed = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        packed |= std::uint64_t{bytes[i]} << (8 * i);
-    }
-    return fromPackedBytes(packed);
+    return readBytes(std::bit_cast<std::array<char, 6>>(bytes).data());
 }
 
 } // namespace zentrav

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace zentrav {
@@ -90,6 +92,38 @@ public:
                                    ((packed >> 8) & PACKED_FRACTION_MASK) << PACKED_SPARE_BITS;
         result.value_ = std::bit_cast<double>(bits);
         return result;
+    }
+    // The six bytes written from out on, and read from in: on this host's
+    // byte order the word's low four bytes and its next two move as two
+    // integers of their own (a word loaded whole from two smaller stores
+    // would wait for both).
+    void writeBytes(char* out) const {
+        const std::uint64_t packed = toPackedBytes();
+        if constexpr (std::endian::native == std::endian::little) {
+            const auto low = static_cast<std::uint32_t>(packed);
+            const auto high = static_cast<std::uint16_t>(packed >> 32);
+            std::memcpy(out, &low, sizeof low);
+            std::memcpy(out + sizeof low, &high, sizeof high);
+        } else {
+            for (std::size_t i = 0; i < 6; ++i) {
+                out[i] = static_cast<char>(packed >> (8 * i));
+            }
+        }
+    }
+    static Float48 readBytes(const char* in) {
+        std::uint64_t packed = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint32_t low = 0;
+            std::uint16_t high = 0;
+            std::memcpy(&low, in, sizeof low);
+            std::memcpy(&high, in + sizeof low, sizeof high);
+            packed = low | std::uint64_t{high} << 32;
+        } else {
+            for (std::size_t i = 0; i < 6; ++i) {
+                packed |= std::uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
+            }
+        }
+        return fromPackedBytes(packed);
     }
 
 private:

@@ -562,4 +562,42 @@ RealField readReal(SourceText& source) {
     return readRealByCharacters(source);
 }
 
+namespace {
+
+// Takes the buffered characters from text[i] on into character while keep
+// holds for the last one taken, stopping before a line end; false when the
+// buffer ends first.
+template <typename Keep>
+bool takeBufferedWhile(std::string_view text, std::size_t& i, char& character, Keep keep) {
+    while (keep(character)) {
+        if (i == text.size()) {
+            return false;
+        }
+        if (isLineEnd(text[i])) {
+            return true;
+        }
+        character = text[i++];
+    }
+    return true;
+}
+
+} // namespace
+
+void skipRealField(SourceText& source) {
+    // In one step when the buffer holds the field's end.
+    const std::string_view text = source.buffered();
+    std::size_t i = 0;
+    char character = ' ';
+    const bool inBuffer =
+        takeBufferedWhile(text, i, character, [](char c) { return c == ' ' || isLowControl(c); }) &&
+        takeBufferedWhile(text, i, character,
+                          [](char c) { return c != ',' && c != ' ' && !isLowControl(c); });
+    if (inBuffer) {
+        source.skip(i);
+        return;
+    }
+    // Otherwise readReal itself, its value unused.
+    readReal(source);
+}
+
 } // namespace zentrav

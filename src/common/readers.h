@@ -37,5 +37,8 @@ int readInteger(SourceText& source);
 // and 5.0E3 before conversion (optional sign, digits, optional fraction,
 // optional exponent). A magnitude beyond the 6-byte real saturates.
 RealField readReal(SourceText& source);
+// The next real field passed over unconverted: the characters readReal
+// would consume, and no more (for fields a pass does not use).
+void skipRealField(SourceText& source);
 
 } // namespace zentrav

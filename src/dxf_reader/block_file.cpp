@@ -39,11 +39,8 @@ void putInteger(BlockFile& file, std::int16_t number) {
 }
 
 void putReal(BlockFile& file, const Float48& number) {
-    const std::array<std::uint8_t, REAL_BYTES> encoded = number.toBytes();
     char bytes[REAL_BYTES];
-    for (std::size_t i = 0; i < REAL_BYTES; ++i) {
-        bytes[i] = static_cast<char>(encoded[i]);
-    }
+    number.writeBytes(bytes);
     putBytes(file, bytes, REAL_BYTES);
 }
 
@@ -119,11 +116,7 @@ bool takeReal(BlockFile& file, Float48& number) {
     if (!takeBytes(file, bytes, REAL_BYTES)) {
         return false;
     }
-    std::array<std::uint8_t, REAL_BYTES> encoded{};
-    for (std::size_t i = 0; i < REAL_BYTES; ++i) {
-        encoded[i] = static_cast<std::uint8_t>(bytes[i]);
-    }
-    number = Float48::fromBytes(encoded);
+    number = Float48::readBytes(bytes);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "dxf_writer/translation.h"
 #include "dxf_writer/views.h"
 
+#include <array>
 #include <cmath>
 
 namespace zentrav {
@@ -61,12 +62,27 @@ void replaceAt(std::string& text,
     }
 }
 
+// The signs convertSpecialCharacters replaces, with their codes and the
+// bytes each removes.
+struct SpecialSign {
+    char sign;
+    std::string_view code;
+    std::size_t removed;
+};
+constexpr std::array<SpecialSign, 3> SPECIAL_SIGNS{{
+    {'\xF8', "%%127", 1}, // degree sign
+    {'\xF1', "%%128", 1}, // plus-minus sign
+    {'\xAE', "%%129", 2}, // diameter sign, the pair 0xAE 0xAF
+}};
+
 // Whether the first 79 characters hold a sign convertSpecialCharacters
 // replaces.
 bool hasSpecialCharacter(std::string_view text) {
     for (const char character : text.substr(0, MAX_TEXT)) {
-        if (character == '\xF8' || character == '\xF1' || character == '\xAE') {
-            return true;
+        for (const SpecialSign& special : SPECIAL_SIGNS) {
+            if (character == special.sign) {
+                return true;
+            }
         }
     }
     return false;
@@ -283,9 +299,9 @@ void convertSpecialCharacters(std::string& text) {
     if (text.size() > MAX_TEXT) {
         text.resize(MAX_TEXT);
     }
-    replaceEvery(text, '\xF8', "%%127", 1); // degree sign
-    replaceEvery(text, '\xF1', "%%128", 1); // plus-minus sign
-    replaceEvery(text, '\xAE', "%%129", 2); // diameter sign, the pair 0xAE 0xAF
+    for (const SpecialSign& special : SPECIAL_SIGNS) {
+        replaceEvery(text, special.sign, special.code, special.removed);
+    }
 }
 
 void copyEntityPoint(TarnEntity& entity, int dst, int src) {

@@ -17,8 +17,6 @@
 
 namespace zentrav {
 
-struct TarnToDxfTranslation;
-
 constexpr std::size_t SHORT_TEXT = 12; // names: layers, line types, blocks, sections
 constexpr std::size_t LONG_TEXT = 79;  // text lines and line type descriptions
 
@@ -89,31 +87,10 @@ void writeIntGroup(TextWriter& file, int code, int value);
 void writeRealGroup(TextWriter& file, int code, long double value);
 
 // putPointGroups, putPointGroups3d, putElevation and putExtrusion make in
-// place what the write functions below write (room: 3 groups each).
-char* putExtrusion(const TarnToDxfTranslation& translation, char* out, int viewIndex);
-
-// Point k of an entity (0 for the first): groups 10 + k and 20 + k, and
-// 30 + k only when the output dimensions are 3.
-void writePointGroups(const TarnToDxfTranslation& translation,
-                      TextWriter& file,
-                      int k,
-                      long double x,
-                      long double y,
-                      long double z);
-// Point k with its z group always written (3DLINE, 3DFACE).
-void writePointGroups3d(TextWriter& file, int k, long double x, long double y, long double z);
-// Group 38 with the entity's elevation, only for output dimensions 4 and
-// only when the elevation is not zero.
-void writeElevation(const TarnToDxfTranslation& translation, TextWriter& file, long double z);
-
-// The groups 210, 220, 230 with the view's z axis in world coordinates,
-// normalised; nothing when that axis is the default (0, 0, 1). The caller
-// decides whether the view is written in an entity coordinate system.
-void writeExtrusion(const TarnToDxfTranslation& translation, TextWriter& file, int viewIndex);
-
-// putPointGroups, putPointGroups3d and putElevation are inline: a
-// coordinate passed to a function goes through memory as an 80-bit real,
-// which this host stores and loads slowly, and these run for every point.
+// place what the write functions below write (room: 3 groups each). The
+// first three are inline: a coordinate passed to a function goes through
+// memory as an 80-bit real, which this host stores and loads slowly, and
+// they run for every point.
 inline char* putPointGroups(const TarnToDxfTranslation& translation,
                             char* out,
                             int k,
@@ -140,5 +117,26 @@ inline char* putElevation(const TarnToDxfTranslation& translation, char* out, lo
     }
     return out;
 }
+
+char* putExtrusion(const TarnToDxfTranslation& translation, char* out, int viewIndex);
+
+// Point k of an entity (0 for the first): groups 10 + k and 20 + k, and
+// 30 + k only when the output dimensions are 3.
+void writePointGroups(const TarnToDxfTranslation& translation,
+                      TextWriter& file,
+                      int k,
+                      long double x,
+                      long double y,
+                      long double z);
+// Point k with its z group always written (3DLINE, 3DFACE).
+void writePointGroups3d(TextWriter& file, int k, long double x, long double y, long double z);
+// Group 38 with the entity's elevation, only for output dimensions 4 and
+// only when the elevation is not zero.
+void writeElevation(const TarnToDxfTranslation& translation, TextWriter& file, long double z);
+
+// The groups 210, 220, 230 with the view's z axis in world coordinates,
+// normalised; nothing when that axis is the default (0, 0, 1). The caller
+// decides whether the view is written in an entity coordinate system.
+void writeExtrusion(const TarnToDxfTranslation& translation, TextWriter& file, int viewIndex);
 
 } // namespace zentrav

@@ -58,50 +58,8 @@ constexpr std::array<LevelName, MAX_LEVEL + 1> LEVEL_NAMES = [] {
     return names;
 }();
 
-bool isLowControl(char character) {
-    return static_cast<unsigned char>(character) <= 9;
-}
-
 bool isLineEnd(char character) {
     return character == '\r' || character == '\n';
-}
-
-// Takes the buffered characters from text[i] on into character while keep
-// holds for the last one taken, stopping before a line end; false when the
-// buffer ends first.
-template <typename Keep>
-bool takeBufferedWhile(std::string_view text, std::size_t& i, char& character, Keep keep) {
-    while (keep(character)) {
-        if (i == text.size()) {
-            return false;
-        }
-        if (isLineEnd(text[i])) {
-            return true;
-        }
-        character = text[i++];
-    }
-    return true;
-}
-
-// A real field passed over unconverted, consuming what readReal consumes:
-// the blanks and control characters up to code 9 before it, then the field
-// up to a "," or a blank (consumed), a control character up to code 9
-// (consumed) or the line end (left unread).
-void skipRealField(SourceText& source) {
-    // In one step when the buffer holds the field's end.
-    const std::string_view text = source.buffered();
-    std::size_t i = 0;
-    char character = ' ';
-    const bool inBuffer =
-        takeBufferedWhile(text, i, character, [](char c) { return c == ' ' || isLowControl(c); }) &&
-        takeBufferedWhile(text, i, character,
-                          [](char c) { return c != ',' && c != ' ' && !isLowControl(c); });
-    if (inBuffer) {
-        source.skip(i);
-        return;
-    }
-    // Otherwise readReal itself, its value unused.
-    readReal(source);
 }
 
 // A z coordinate: LINE and POINT measure their points in x and y alone, so

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -80,40 +79,6 @@ bool createArrayFile(HostFiles& files,
 
 namespace {
 
-// A record's six bytes into place, and back. On this host's byte order the
-// word's low four bytes and its next two are moved as two integers of
-// their own: a word read back whole from two smaller stores would wait for
-// both.
-void putRecord(char* out, Float48 value) {
-    const std::uint64_t packed = value.toPackedBytes();
-    if constexpr (std::endian::native == std::endian::little) {
-        const auto low = static_cast<std::uint32_t>(packed);
-        const auto high = static_cast<std::uint16_t>(packed >> 32);
-        std::memcpy(out, &low, sizeof low);
-        std::memcpy(out + sizeof low, &high, sizeof high);
-    } else {
-        for (std::size_t i = 0; i < ARRAY_RECORD_SIZE; ++i) {
-            out[i] = static_cast<char>(packed >> (8 * i));
-        }
-    }
-}
-
-Float48 takeRecord(const char* in) {
-    std::uint64_t packed = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint32_t low = 0;
-        std::uint16_t high = 0;
-        std::memcpy(&low, in, sizeof low);
-        std::memcpy(&high, in + sizeof low, sizeof high);
-        packed = low | std::uint64_t{high} << 32;
-    } else {
-        for (std::size_t i = 0; i < ARRAY_RECORD_SIZE; ++i) {
-            packed |= std::uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
-        }
-    }
-    return Float48::fromPackedBytes(packed);
-}
-
 // Room for the next record: the buffer made, grown to ARRAY_BUFFER_SIZE
 // once the first block is full, then written to the file whenever full.
 // Out of line: the record's own path then needs no saved registers.
@@ -137,7 +102,7 @@ void writeArrayRecord(ArrayFile& file, Float48 value) {
     if (file.buffered + ARRAY_RECORD_SIZE > file.buffer.size()) {
         makeRoomForRecord(file);
     }
-    putRecord(file.buffer.data() + file.buffered, value);
+    value.writeBytes(file.buffer.data() + file.buffered);
     file.buffered += ARRAY_RECORD_SIZE;
     ++file.recordCount;
 }
@@ -181,7 +146,7 @@ bool readArrayRecord(ArrayFile& file, Float48& value) {
     if (file.filled - file.position < ARRAY_RECORD_SIZE) {
         return false;
     }
-    value = takeRecord(file.readAhead.get() + file.position);
+    value = Float48::readBytes(file.readAhead.get() + file.position);
     file.position += ARRAY_RECORD_SIZE;
     ++file.recordCount;
     return true;

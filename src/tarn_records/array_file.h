@@ -23,10 +23,11 @@ constexpr std::size_t ARRAY_RECORD_SIZE = 6; // one Float48 per record
 // host's stream hands the bytes over without copying them through a buffer
 // of its own.
 constexpr std::size_t ARRAY_BUFFER_SIZE = 6 * 10'924;
-// Whole records, about 4 KiB: the first read of an array and the room its
-// records are first written into. Most arrays hold a few dozen records, and
-// a 64 KiB buffer made and dropped for each of them costs more than the
-// records; a larger array reads on in ARRAY_BUFFER_SIZE blocks.
+// Whole records, just under 1 KiB, which the allocator keeps at hand: the
+// first read of an array and the room its records are first written into.
+// Most arrays hold a few dozen records, and a 64 KiB buffer made and dropped
+// for each of them costs more than the records; a larger array reads on in
+// ARRAY_BUFFER_SIZE blocks.
 constexpr std::size_t ARRAY_FIRST_BLOCK = 6 * 170;
 
 // One array file while it is written or read. Records go through the
@@ -36,13 +37,13 @@ struct ArrayFile {
     std::unique_ptr<OutputStream> output; // set while the file is written
     std::unique_ptr<InputStream> input;   // set while the file is read
     std::vector<char> buffer;             // writing: room for records (grows as needed)
-    std::size_t buffered = 0;             // writing: bytes of buffer holding records not yet written
-    std::unique_ptr<char[]> readAhead;    // reading: readAheadSize bytes, not cleared
-    std::size_t readAheadSize = 0;        // reading: ARRAY_FIRST_BLOCK, then ARRAY_BUFFER_SIZE
-    std::size_t position = 0;             // reading: next unread byte of readAhead
-    std::size_t filled = 0;               // reading: bytes of readAhead read ahead
-    bool inputEnded = false;              // reading: the stream has nothing more
-    long long recordCount = 0;            // records written or read so far
+    std::size_t buffered = 0;          // writing: bytes of buffer holding records not yet written
+    std::unique_ptr<char[]> readAhead; // reading: readAheadSize bytes, not cleared
+    std::size_t readAheadSize = 0;     // reading: ARRAY_FIRST_BLOCK, then ARRAY_BUFFER_SIZE
+    std::size_t position = 0;          // reading: next unread byte of readAhead
+    std::size_t filled = 0;            // reading: bytes of readAhead read ahead
+    bool inputEnded = false;           // reading: the stream has nothing more
+    long long recordCount = 0;         // records written or read so far
 };
 
 // The work-file name of an array: the name upper-cased, then ".ARR" (the
